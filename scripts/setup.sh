@@ -8,7 +8,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
     libqrencode-dev libmp3lame-dev libsodium-dev libcpp-httplib-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils
-    fonts-noto-cjk fonts-dejavu-core zbar-tools mpg123 sox
+    fonts-noto-cjk fonts-dejavu-core zbar-tools mpg123 sox iputils-ping
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,4 +17,4 @@ pactl set-default-source lu_mic >/dev/null 2>&1 || true
 trap 'pactl exit >/dev/null 2>&1 || true; rm -rf "$PULSE_RUNTIME_PATH"' EXIT
 
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

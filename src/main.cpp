@@ -1,4 +1,18 @@
-int main()
+#include <QCoreApplication>
+
+#include "app/luapplication.h"
+
+int main(int argc, char* argv[])
 {
-    return 0;
+    QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    if (!qEnvironmentVariableIsSet("QT_DEVICE_PIXEL_RATIO") && !qEnvironmentVariableIsSet("QT_AUTO_SCREEN_SCALE_FACTOR")
+        && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR") && !qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+
+    LuApplication app(argc, argv);
+    if (app.isRunning()) {
+        qWarning("%s", QStringLiteral("只能启动一个进程！").toUtf8().constData());
+        return 0;
+    }
+    return app.run();
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one test in a world of its own: fresh HOME, XDG folders, TMPDIR and working folder.
+# Runs one test in a world of its own: fresh HOME, XDG folders, TMPDIR and working folder, and an X
+# server of its own, so that tests running side by side never see each other's windows.
 set -u
 root=$(mktemp -d "${TMPDIR:-/tmp}/lu-test.XXXXXX")
 mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/tmp" "$root/work" "$root/runtime"
@@ -9,8 +10,22 @@ export XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root/tmp"
 export TZ="${TZ:-UTC}" LANG=C.UTF-8 LC_ALL=C.UTF-8 no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
 export LU_TEST_ROOT="$root"
+
+xvfb=""
+if [ "${LU_TEST_DISPLAY:-own}" = own ] && command -v Xvfb >/dev/null 2>&1; then
+    # -displayfd lets the server pick a free display number itself, which is race-free.
+    Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>"$root/display" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 1 200); do
+        [ -s "$root/display" ] && break
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$root/display")"
+fi
+
 cd "$root/work" || exit 1
 "$@"
 rc=$?
+[ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
 [ -n "${LU_KEEP_TEST_ROOT:-}" ] || rm -rf "$root"
 exit $rc

@@ -1,0 +1,108 @@
+// The cost of one log entry and one settings read, each beside its plain Qt reference:
+//   LuLogger::debugLog            vs  appending the same entry to an already open QFile
+//   LuStudentSettings::userId     vs  QSettings::value on an already open QSettings object
+// The logger opens, appends, flushes and closes its file for every entry, and reads the user id from
+// the settings file for the file name; the settings accessors open the INI file for every read.
+#include "core/lulogger.h"
+#include "core/lupathmanager.h"
+#include "core/lustudentsettings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+const QString kText
+    = QStringLiteral("LuHttpRequest https://api.example.com/qm-client/course/list?num=1&row=500 正常返回");
+
+void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+void BM_LuLoggerDebugLog(benchmark::State& state)
+{
+    LuLogger* logger = LuLogger::instance();
+    for (auto _ : state)
+        logger->debugLog(kText);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LuLoggerDebugLog);
+
+void BM_OpenQFileAppend(benchmark::State& state)
+{
+    QFile file(QDir(LuPathManager::instance()->logDir()).filePath(QStringLiteral("reference_debug.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        state.SkipWithError("cannot open the reference file");
+        return;
+    }
+    QTextStream stream(&file);
+    for (auto _ : state) {
+        // The same entry as the logger's, flushed to the file like each of its entries.
+        stream << QStringLiteral("%1 %2 %3")
+                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")),
+                          QStringLiteral("8.18.pm"), kText)
+               << "\r\n\r\n";
+        stream.flush();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenQFileAppend);
+
+void BM_LuStudentSettingsUserId(benchmark::State& state)
+{
+    LuStudentSettings::setUserId(1234);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LuStudentSettings::userId());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LuStudentSettingsUserId);
+
+void BM_OpenQSettingsValue(benchmark::State& state)
+{
+    LuStudentSettings::setUserId(1234);
+    QSettings settings(LuPathManager::instance()->settingsFilePath(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(settings.value(QStringLiteral("UserInfo/userId"), -1).toInt());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenQSettingsValue);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A profile of its own, so the benchmark writes nothing into the real one.
+    auto profile = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lu-bench-XXXXXX"));
+    if (!profile->isValid()) {
+        std::fprintf(stderr, "cannot create a temporary profile\n");
+        return 1;
+    }
+    const QByteArray root = QFile::encodeName(profile->path());
+    for (const char* name : { "home", "config", "data", "cache", "runtime" })
+        QDir().mkpath(profile->path() + QLatin1Char('/') + QLatin1String(name));
+    qputenv("HOME", root + "/home");
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    QFile::setPermissions(
+        profile->path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCoreApplication app(argc, argv);
+    // The logger copies every entry to Qt's message output; keep the report readable.
+    qInstallMessageHandler(quietMessages);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "app/lumainwindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "app/lucentralwidget.h"
+#include "classroom/luanimationwidget.h"
+#include "core/lustudentsettings.h"
+#include "platform/system/lukeepawake.h"
+#include "widgets/lumessagebox.h"
+#include "widgets/lupagewaitwidget.h"
+
+namespace {
+LuMainWindow* mainWindow = nullptr;
+}
+
+LuMainWindow* LuMainWindow::instance()
+{
+    if (!mainWindow) {
+        mainWindow = new LuMainWindow;
+    }
+    return mainWindow;
+}
+
+void LuMainWindow::deleteInstance()
+{
+    delete mainWindow;
+    mainWindow = nullptr;
+}
+
+LuMainWindow::LuMainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    // Set at once: the overlays created below may already ask for the one window.
+    mainWindow = this;
+    setObjectName(QStringLiteral("LuMainWindow"));
+    setWindowTitle(QStringLiteral("Quillmate-student"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral("QMainWindow#LuMainWindow{background:rgb(217,244,255)}"));
+    // Neither the display nor the system may sleep during a lesson; never withdrawn.
+    LuKeepAwake::request(LuKeepAwake::Continuous | LuKeepAwake::SystemRequired | LuKeepAwake::DisplayRequired);
+    LuAnimationWidget::instance()->setParent(this);
+}
+
+LuMainWindow::~LuMainWindow()
+{
+    if (mainWindow == this) {
+        mainWindow = nullptr;
+    }
+}
+
+void LuMainWindow::setCentralWidget(LuCentralWidget* widget)
+{
+    central = widget;
+    QMainWindow::setCentralWidget(widget);
+}
+
+LuCentralWidget* LuMainWindow::centralWidget() const
+{
+    return central;
+}
+
+int LuMainWindow::titleHeight() const
+{
+    return central ? central->titleHeight() : 0;
+}
+
+void LuMainWindow::setCurrentPage(int page)
+{
+    if (central) {
+        central->setCurrentPage(page);
+    }
+}
+
+void LuMainWindow::showWait()
+{
+    const float s = float(height() / 1020.0);
+    const int side = int(300 * s);
+    const QRect rect(int(width() / 2 - 300 * s / 2), int(height() / 2 - 300 * s / 2), side, side);
+    LuPageWaitWidget::instance()->start(rect);
+}
+
+void LuMainWindow::hideWait()
+{
+    LuPageWaitWidget::instance()->stop();
+}
+
+void LuMainWindow::setShade(bool on)
+{
+    if (central) {
+        central->setShade(on);
+    }
+}
+
+void LuMainWindow::showOnWorkArea()
+{
+    setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    show();
+}
+
+void LuMainWindow::showMinimizeSlot()
+{
+    showMinimized();
+}
+
+void LuMainWindow::quitSlot()
+{
+    setShade(true);
+    if (LuMessageBox::showQuestion(
+            QStringLiteral("是否确定退出？"), QStringLiteral("是"), QStringLiteral("否"), this)) {
+        QCoreApplication::exit(0);
+    }
+    setShade(false);
+}
+
+void LuMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    QMainWindow::keyPressEvent(event);
+    if (event->key() != Qt::Key_F1) {
+        return;
+    }
+    const bool on = !LuStudentSettings::testMode();
+    LuStudentSettings::setTestMode(on);
+    LuMessageBox::showMessage(
+        on ? QStringLiteral("test is opened!") : QStringLiteral("test is closed!"), QStringLiteral("Ok"), this);
+}
+
+void LuMainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    emit moveSignal(event);
+    emit moved();
+}
+
+void LuMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    LuAnimationWidget::instance()->setGeometry(0, 0, width(), height());
+    emit moved();
+}
+
+void LuMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (central) {
+        central->repaint();
+    }
+    emit mainWindowShowSignal();
+}
+
+void LuMainWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    emit mainWindowHideSignal();
+}
+
+void LuMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+}

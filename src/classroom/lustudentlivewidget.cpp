@@ -1,0 +1,7 @@
+#include "classroom/lustudentlivewidget.h"
+
+LuStudentLiveWidget::LuStudentLiveWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setObjectName(QStringLiteral("LuStudentLiveWidget"));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/luafterclasspageenum.h"
+#include "core/luminemenubuttonenum.h"
+#include "core/luuseractionbuttonenum.h"
+
+// The application-wide hub through which pages of different areas switch each other without
+// knowing each other. GUI thread only: emitters and receivers meet through direct connections, so
+// a receiver has acted before the emitting call returns.
+class GlobalSignal : public QObject {
+    Q_OBJECT
+
+public:
+    // The one hub, created on first use and never deleted.
+    static GlobalSignal* instance();
+
+signals:
+    // Asks the navigation bar to behave exactly as if the area's button had been clicked.
+    void userActionButtonClick(LuUserActionButtonEnum action);
+    // Relays the navigation bar's own click, after the frame has switched its page.
+    void userActionButtonClicked(LuUserActionButtonEnum action);
+    void mineMenuButtonClick(LuMineMenuButtonEnum page);
+    void afterClassPageChange(LuAfterClassPageEnum page);
+    // Restarts the homework.
+    void startSubject();
+    void startDeviceTest();
+
+private:
+    GlobalSignal();
+};

@@ -1,0 +1,7 @@
+#include "homework/luprepareplayerwidget.h"
+
+LuPreparePlayerWidget::LuPreparePlayerWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setObjectName(QStringLiteral("LuPreparePlayerWidget"));
+}

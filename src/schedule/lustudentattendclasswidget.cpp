@@ -1,0 +1,7 @@
+#include "schedule/lustudentattendclasswidget.h"
+
+LuStudentAttendClassWidget::LuStudentAttendClassWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setObjectName(QStringLiteral("LuStudentAttendClassWidget"));
+}

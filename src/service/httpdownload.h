@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QFile;
+class QNetworkAccessManager;
+class HttpDownloadInterface;
+
+// One resumable download: a HEAD probe, then a GET that appends to "<target>.tmp", with a Range
+// request when part of the file is already there. "<target>.cfg" (group "cfg", keys "size" and
+// "stamp") records which version of the remote file the ".tmp" belongs to. Lives on the network
+// thread and deletes itself once it has ended. Offsets are 64-bit: files beyond 2 GiB work.
+class HttpDownLoad : public QObject {
+    Q_OBJECT
+
+public:
+    // manager is not owned.
+    explicit HttpDownLoad(QNetworkAccessManager* manager);
+    ~HttpDownLoad() override;
+
+    void setUrl(const QUrl& url);
+    QUrl url() const;
+    // Creates the folder when missing; keeps it with native separators and a trailing separator.
+    void setSaveDir(const QString& path);
+    // Not owned; null when nobody listens.
+    void setInterface(HttpDownloadInterface* downloadInterface);
+
+    void startDownload();
+
+    // The target's file name from a URL: the last segment of the decoded path without separators
+    // and control characters; empty when nothing usable is left ("", "." or "..").
+    static QString targetFileName(const QUrl& url);
+    // Percent of the whole file when offset bytes were present before this reply; -1 when it
+    // cannot be computed.
+    static int progressPercent(qint64 received, qint64 total, qint64 offset);
+    // Seconds since 1970 of a Last-Modified value; 4294967295 when missing or out of range.
+    static qint64 stampFromDateTime(const QVariant& lastModified);
+
+private slots:
+    void slot_downloadReadyRead();
+    void slot_downloadProgress(qint64 received, qint64 total);
+    void slot_downloadFinished();
+    void slot_downloadError(QNetworkReply::NetworkError code);
+
+private:
+    bool isCfgValid(qint64 size, qint64 stamp) const;
+    void writeCfg(qint64 size, qint64 stamp) const;
+    void requestFrom(qint64 offset);
+    // Accepts the status of the running reply once. A resumed request must be answered 206 with a
+    // Content-Range that starts at the offset; a full answer (200) restarts the ".tmp" in place,
+    // any other partial answer restarts the request from zero. False when the reply was replaced.
+    bool acceptResponse();
+    void restartFromZero();
+    void report(bool ok, const QString& text);
+    void releaseReply();
+    void closeTempFile();
+    bool claimTarget();
+    void releaseTarget();
+
+    QNetworkReply* reply = nullptr;
+    QNetworkAccessManager* manager = nullptr;
+    QUrl downloadUrl;
+    QString saveDir;
+    QString tempPath;
+    QString cfgPath;
+    QString targetPath;
+    QPointer<HttpDownloadInterface> downloadInterface;
+    QFile* tempFile = nullptr;
+    qint64 startOffset = 0;
+    qint64 remoteSize = 0;
+    bool responseChecked = false;
+    bool discardBody = false;
+    bool ended = false;
+    bool targetClaimed = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+
+class QHttpMultiPart;
+class QNetworkReply;
+class QUrl;
+class LuNetworkAccessManager;
+
+// One HTTP exchange at a time: sends a request through its own manager, collects the body and
+// reports the end once per call with requestFinished(ok, text, body); text is the error string on
+// failure and the content type on success. Lives on one thread; nothing is locked.
+//
+// Redirects are followed at most 10 times, and only to the same scheme, host and port; a POST, PUT
+// or multipart upload is never sent again. A redirect that is not followed fails the call.
+// TLS errors are never ignored.
+class LuHttpClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LuHttpClient(QObject* parent = nullptr);
+    // Aborts an open reply without reporting it.
+    ~LuHttpClient() override;
+
+    // The returned reply is never null for the operation codes 1 to 5.
+    QNetworkReply* sendRequest(int operation, const QNetworkRequest& request, const QByteArray& body);
+    QNetworkReply* get(const QUrl& url);
+    // The caller keeps ownership of multiPart and must keep it alive until the call has ended.
+    QNetworkReply* postMultiPart(const QNetworkRequest& request, QHttpMultiPart* multiPart);
+    // Ends an open call; it then reports its failure.
+    void abort();
+    QString url() const;
+
+    // A redirect from one URL to the next may be followed: same scheme, host and port.
+    static bool isRedirectAllowed(const QUrl& from, const QUrl& to);
+
+signals:
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void requestFinished(bool ok, const QString& text, const QByteArray& body);
+
+public slots:
+    void readyRead();
+    void requestFinished();
+    void downloadProgressed(qint64 bytesReceived, qint64 bytesTotal);
+
+private:
+    void watchReply(QNetworkReply* newReply);
+    void fail(const QString& text);
+
+    QByteArray receivedData;
+    QNetworkReply* reply = nullptr;
+    int redirectCount = 0;
+    bool aborted = false;
+    int operation = 0;
+    LuNetworkAccessManager* manager = nullptr;
+    QByteArray requestBody;
+    QNetworkRequest request;
+    // The open reply belongs to a multipart upload, which has nothing stored to send again.
+    bool multiPartReply = false;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QUrl>
+
+class QFile;
+class QTimer;
+
+// Downloads URLs into files that the caller names, one at a time, through the shared
+// LuNetworkAccessManager. Lives on the GUI thread; each user owns one instance. A run ends with
+// exactly one downloadFinished(bool). Only http(s) URLs are fetched. A file receives only the body of
+// a successful (2xx) answer: an error page or a redirect is never written into it. Same-origin
+// redirects are followed, at most 10 per file; any other redirect fails the file.
+class LuHttpFileDownloader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LuHttpFileDownloader(QObject* parent = nullptr);
+
+    // Queues one file and starts a run. An empty or non-http URL, or a null file, answers
+    // downloadFinished(false) at once when idle. While a run is busy every call is dropped with a
+    // debug line and emits nothing, so it never ends the busy run. timeoutSeconds: -1 for none.
+    void download(const QUrl& url, QFile* file, int timeoutSeconds);
+    // The list form keeps the current time-out. Lists of unequal length are refused with
+    // downloadFinished(false) when idle.
+    void download(const QList<QUrl>& urls, const QList<QFile*>& files);
+    void setTimeout(int seconds);
+    // Aborts the open reply; its file fails and the run goes on.
+    void abort();
+
+signals:
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void downloadFinished(bool success);
+    void fileDownloadFinished(QFile* file);
+    void abortReply();
+
+public slots:
+    void error(QNetworkReply::NetworkError code);
+    void finished();
+    void readyRead();
+
+private:
+    void startRun(const QList<QUrl>& newUrls, const QList<QFile*>& newFiles);
+    void next();
+    void sendGet(const QUrl& url);
+    bool followRedirect();
+    bool bodyIsWanted() const;
+
+    QList<QUrl> urls;
+    QList<QFile*> files;
+    QNetworkReply* reply = nullptr;
+    QFile* currentFile = nullptr;
+    bool success = false;
+    bool busy = false;
+    int timeoutSeconds = -1;
+    QTimer* timeoutTimer = nullptr;
+    int redirectCount = 0;
+};

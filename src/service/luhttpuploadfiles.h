@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+#include "service/luhttprequest.h"
+
+class QHttpMultiPart;
+
+// Uploads local files as one multipart POST, one form-data part "file" per path, and answers with
+// the addresses of the stored files. Every file is closed before the answer, so the caller may
+// delete or move it then. When a file cannot be opened nothing is sent and the call fails.
+class LuHttpUploadFiles : public LuHttpRequest {
+    Q_OBJECT
+
+public:
+    explicit LuHttpUploadFiles(QObject* parent = nullptr);
+
+    void setFilePaths(const QStringList& paths);
+
+signals:
+    // Also carries the transport failure (false, -1, "网络异常") with an empty list.
+    void sigUploadFinished(bool ok, int code, const QString& message, const QStringList& urls);
+
+public slots:
+    void slotRequest() override;
+
+protected:
+    void messageParsing(const QByteArray& body) override;
+    void replyFinished() override;
+
+private:
+    QStringList filePaths;
+    QHttpMultiPart* multiPart = nullptr;
+};

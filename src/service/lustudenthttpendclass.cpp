@@ -1,0 +1,32 @@
+#include "service/lustudenthttpendclass.h"
+
+#include <QJsonValue>
+#include <QMap>
+
+#include "model/lujsoncodec.h"
+#include "model/lureplystatus.h"
+#include "model/lustudentdatamanager.h"
+
+LuStudentHttpEndClass::LuStudentHttpEndClass(QObject* parent)
+    : LuStudentRequestBase(TokenDelegate, parent)
+{
+}
+
+void LuStudentHttpEndClass::slotRequest()
+{
+    const LuStudentDataManager* store = LuStudentDataManager::instance();
+    QMap<QString, QJsonValue> members;
+    members.insert(QStringLiteral("stuId"), store->userData().id);
+    members.insert(QStringLiteral("classSchId"), store->currentCourseBriefInfo().id);
+    sendCall(4, QStringLiteral("/qm-client/stu-lesson-detail/end"), true, LuJsonCodec::toJsonBody(members), true);
+}
+
+void LuStudentHttpEndClass::messageParsing(const QByteArray& body)
+{
+    LuReplyStatus status;
+    const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
+    logOutcome(
+        QStringLiteral("LuStudentHttpEndClass"), ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
+    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
+    finishRequest();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "service/lustudentrequestbase.h"
+
+// Tells the service that the preview of the current lesson ends; the reply gives its award count.
+class LuStudentHttpPrepareEnd : public LuStudentRequestBase {
+    Q_OBJECT
+
+public:
+    explicit LuStudentHttpPrepareEnd(QObject* parent = nullptr);
+
+signals:
+    // The only answer; every failure comes as (false, 0).
+    void httpEndPrepareFinished(bool ok, int awardCount);
+
+public slots:
+    void slotRequest() override;
+
+protected:
+    void messageParsing(const QByteArray& body) override;
+};

@@ -1,0 +1,40 @@
+#include "service/lustudenthttpuploaduserinformation.h"
+
+#include <QJsonValue>
+#include <QMap>
+
+#include "model/lujsoncodec.h"
+#include "model/lureplystatus.h"
+#include "model/lustudentdatamanager.h"
+#include "model/userdata.h"
+
+LuStudentHttpUploadUserInformation::LuStudentHttpUploadUserInformation(QObject* parent)
+    : LuStudentRequestBase(TokenDelegate, parent)
+{
+}
+
+void LuStudentHttpUploadUserInformation::slotRequest()
+{
+    LuStudentDataManager* store = LuStudentDataManager::instance();
+    const LuPersonalInfo profile = store->editedPersonalInfo();
+    QMap<QString, QJsonValue> members;
+    // An empty portrait means the picture is unchanged.
+    if (!profile.portrait.isEmpty())
+        members.insert(QStringLiteral("portrait"), profile.portrait);
+    members.insert(QStringLiteral("cnName"), profile.cnName);
+    members.insert(QStringLiteral("enName"), profile.enName);
+    members.insert(QStringLiteral("birDate"), profile.birDate.toString(QStringLiteral("yyyy-MM-dd")));
+    members.insert(QStringLiteral("sex"), profile.sex);
+    sendCall(3, QStringLiteral("/qm-common/user/") + QString::number(store->userData().id), true,
+        LuJsonCodec::toJsonBody(members), true);
+}
+
+void LuStudentHttpUploadUserInformation::messageParsing(const QByteArray& body)
+{
+    LuReplyStatus status;
+    const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
+    logOutcome(QStringLiteral("LuStudentHttpUpdateUserInformation"),
+        ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
+    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
+    finishRequest();
+}

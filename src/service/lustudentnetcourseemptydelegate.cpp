@@ -1,0 +1,35 @@
+#include "service/lustudentnetcourseemptydelegate.h"
+
+#include "app/lumainwindow.h"
+#include "core/globalsignal.h"
+#include "service/lustudentnettokenerrordelegate.h"
+#include "widgets/lumessagebox.h"
+
+LuStudentNetCourseEmptyDelegate::LuStudentNetCourseEmptyDelegate(QObject* parent)
+    : LuHttpErrorDelegate(parent)
+{
+}
+
+void LuStudentNetCourseEmptyDelegate::onError(bool ok, int errorCode, const QString& errorMessage)
+{
+    Q_UNUSED(errorMessage)
+    if (errorCode == CourseEmptyCode) {
+        if (LuMessageBox::showMessage(
+                QStringLiteral("课时已经不够啦，快去购课吧!"), QStringLiteral("购课"), LuMainWindow::instance())) {
+            emit GlobalSignal::instance()->userActionButtonClick(LuUserActionMine);
+            emit GlobalSignal::instance()->mineMenuButtonClick(LuMineLessonHoursPage);
+        }
+        return;
+    }
+    if (!ok) {
+        LuMessageBox::showMessage(
+            QStringLiteral("网络开小差了，请检查网络设置。"), QStringLiteral("确定"), LuMainWindow::instance());
+        return;
+    }
+    // The token-error delegate has already told the student and signed out: a second dialog about
+    // the class would only confuse.
+    if (errorCode == LuStudentNetTokenErrorDelegate::TokenErrorCode)
+        return;
+    if (errorCode >= 1)
+        LuMessageBox::showMessage(QStringLiteral("进入课堂失败!"), QStringLiteral("确认"), LuMainWindow::instance());
+}

@@ -1,0 +1,43 @@
+#include "service/lustudentnettokenerrordelegate.h"
+
+#include <QDebug>
+
+#include "app/lumainwindow.h"
+#include "classroom/lustudentlivecontroller.h"
+#include "core/lustudentsettings.h"
+#include "model/lustudentdatamanager.h"
+#include "widgets/lumessagebox.h"
+
+namespace {
+// True while one delegate handles a 102; its notice runs a nested event loop in which the answers
+// of other requests arrive.
+bool g_signingOut = false;
+} // namespace
+
+LuStudentNetTokenErrorDelegate::LuStudentNetTokenErrorDelegate(QObject* parent)
+    : LuHttpErrorDelegate(parent)
+{
+}
+
+void LuStudentNetTokenErrorDelegate::onError(bool ok, int errorCode, const QString& errorMessage)
+{
+    Q_UNUSED(ok)
+    Q_UNUSED(errorMessage)
+    if (errorCode != TokenErrorCode)
+        return;
+    // Requests sent together all fail with 102: the first one signs out, the others find it done.
+    if (g_signingOut || LuStudentSettings::accessToken().isEmpty())
+        return;
+    g_signingOut = true;
+
+    qDebug() << "LuStudentTokenErrorDelegate::onError  errorCode: errorCode_accessToken";
+    LuMessageBox::showMessage(QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"),
+        QStringLiteral("确定"), LuMainWindow::instance());
+    LuStudentLiveController::instance()->quit();
+    LuStudentSettings::setAccessToken(QString());
+    // The next account to sign in on this computer must not see this student's records.
+    LuStudentDataManager::instance()->clearStudentData();
+    LuMainWindow::instance()->setCurrentPage(0);
+
+    g_signingOut = false;
+}

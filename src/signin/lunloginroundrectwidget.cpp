@@ -1,0 +1,132 @@
+#include "signin/lunloginroundrectwidget.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+#include "signin/lunlineedit.h"
+#include "signin/nenterlineedit.h"
+#include "widgets/luchartletbutton.h"
+
+LuNLoginRoundRectWidget::LuNLoginRoundRectWidget(QWidget* parent)
+    : LuNRoundRectWidget(parent)
+{
+    initWidgets();
+    initConnections();
+}
+
+void LuNLoginRoundRectWidget::initWidgets()
+{
+    setBaseSize(691, 531);
+    m_errorShown = false;
+    m_errorText = QStringLiteral("用户名或者密码输入错误");
+    m_errorSize = 20;
+
+    m_phoneLineEdit = new LuNLineEdit(this);
+    m_phoneLineEdit->setObjectName(QStringLiteral("phoneLineEdit"));
+    m_phoneLineEdit->setPasswordMode(false);
+    m_phoneLineEdit->setPlaceholderText(QStringLiteral("请输入手机号"));
+    m_phoneLineEdit->setIcon(QPixmap(QStringLiteral(":/images/login/nPhone.png")));
+
+    m_codeLineEdit = new LuNLineEdit(this);
+    m_codeLineEdit->setObjectName(QStringLiteral("codeLineEdit"));
+    m_codeLineEdit->setPlaceholderText(QStringLiteral("请输入验证码"));
+    m_codeLineEdit->setIcon(QPixmap(QStringLiteral(":/images/login/nLock.png")));
+    m_codeLineEdit->setCodeButtonVisible(true);
+
+    m_loginButton = new LuChartletButton(this);
+    m_loginButton->setObjectName(QStringLiteral("loginButton"));
+    m_loginButton->setText(QStringLiteral("登  录"));
+    m_loginButton->setImages(QStringLiteral(":/images/login/DL_Sign in_normal.png"),
+        QStringLiteral(":/images/login/DL_Sign in_pressed.png"),
+        QStringLiteral(":/images/login/DL_Sign in_pressed.png"));
+
+    m_forgetButton = new QPushButton(QStringLiteral("Forget password"), this);
+    m_forgetButton->setObjectName(QStringLiteral("forgetButton"));
+    m_forgetButton->hide();
+}
+
+void LuNLoginRoundRectWidget::initConnections()
+{
+    connect(m_forgetButton, &QPushButton::clicked, this, &LuNLoginRoundRectWidget::forgetPasswordButtonClicked);
+    // Enter in the code field acts as a click on the sign-in button.
+    connect(m_codeLineEdit, &LuNLineEdit::sigEnter, m_loginButton, [this] { emit m_loginButton->clicked(false); });
+    connect(m_phoneLineEdit, &LuNLineEdit::sigEnter, m_codeLineEdit->lineEdit(),
+        [this] { m_codeLineEdit->lineEdit()->setFocus(); });
+    connect(m_codeLineEdit, &LuNLineEdit::sigRightCodeButtonClick, this, &LuNLoginRoundRectWidget::onCodeButtonClicked);
+}
+
+void LuNLoginRoundRectWidget::setErrorText(const QString& text, int size)
+{
+    m_errorText = text;
+    m_errorSize = size;
+    update();
+}
+
+void LuNLoginRoundRectWidget::setErrorVisible(bool visible)
+{
+    m_errorShown = visible;
+    update();
+}
+
+void LuNLoginRoundRectWidget::setForgetPasswordVisible(bool visible)
+{
+    m_forgetButton->setVisible(visible);
+}
+
+LuNLineEdit* LuNLoginRoundRectWidget::phoneLineEdit() const
+{
+    return m_phoneLineEdit;
+}
+
+LuNLineEdit* LuNLoginRoundRectWidget::codeLineEdit() const
+{
+    return m_codeLineEdit;
+}
+
+LuChartletButton* LuNLoginRoundRectWidget::loginButton() const
+{
+    return m_loginButton;
+}
+
+void LuNLoginRoundRectWidget::onCodeButtonClicked()
+{
+    if (m_phoneLineEdit->lineEdit()->text().isEmpty()) {
+        m_errorShown = true;
+        setErrorText(QStringLiteral("请输入手机号"), 30);
+        return;
+    }
+    m_codeLineEdit->startCodeCountdown();
+    emit passWordLineButtonClicked();
+}
+
+void LuNLoginRoundRectWidget::paintEvent(QPaintEvent* event)
+{
+    LuNRoundRectWidget::paintEvent(event);
+    if (!m_errorShown)
+        return;
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(qMax(1, int(m_errorSize * scale)));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * scale);
+    painter.setFont(font);
+    painter.setPen(QColor(237, 149, 149));
+    painter.drawText(QRect(0, int(43 * scale), width(), int((m_errorSize + 10) * scale)), Qt::AlignCenter, m_errorText);
+}
+
+void LuNLoginRoundRectWidget::resizeEvent(QResizeEvent* event)
+{
+    LuNRoundRectWidget::resizeEvent(event);
+    m_phoneLineEdit->setGeometry(int(82 * scale), int(112 * scale), int(563 * scale), int(67 * scale));
+    m_codeLineEdit->setGeometry(int(82 * scale), int(219 * scale), int(563 * scale), int(67 * scale));
+    m_loginButton->setGeometry(
+        int(width() / 2 - 483 * scale / 2), int(371 * scale), int(483 * scale), int(111 * scale));
+    m_loginButton->setTextRect(QRect(0, int(22 * scale), m_loginButton->width(), int(50 * scale)));
+    QFont buttonFont(QStringLiteral("Microsoft YaHei"));
+    buttonFont.setPixelSize(qMax(1, int(37 * scale)));
+    m_loginButton->setTextStyle(buttonFont, Qt::white);
+    m_forgetButton->setGeometry(int(width() / 2 - 90 * scale), int(476 * scale), int(180 * scale), int(20 * scale));
+    m_forgetButton->setStyleSheet(
+        QStringLiteral("QPushButton{background:transparent;color:rgb(92,98,117);font-size:%1px;}")
+            .arg(int(18 * scale)));
+}

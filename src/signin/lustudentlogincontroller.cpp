@@ -1,0 +1,98 @@
+#include "signin/lustudentlogincontroller.h"
+
+#include <QThread>
+
+#include "app/lumainwindow.h"
+#include "app/luuploadoperationcontroller.h"
+#include "core/lustudentsettings.h"
+#include "core/threadmanager.h"
+#include "model/luoperatingdetail.h"
+#include "model/lustudentdatamanager.h"
+#include "service/luhttprefreshtoken.h"
+#include "service/lustudenthttplogin.h"
+#include "service/lustudenthttpverifycode.h"
+
+namespace {
+// Operation report of a sign-in.
+constexpr int SignInOperation = 1;
+constexpr int SignInFailedError = 3;
+} // namespace
+
+LuStudentLoginController* LuStudentLoginController::instance()
+{
+    static LuStudentLoginController controller;
+    return &controller;
+}
+
+LuStudentLoginController::LuStudentLoginController()
+    : QObject(nullptr)
+{
+    ThreadManager::ensureStarted(ThreadManager::httpThread());
+}
+
+void LuStudentLoginController::login()
+{
+    send(new LuStudentHttpLogin, &LuStudentLoginController::onLoginReply, true);
+}
+
+void LuStudentLoginController::requestVerifyCode()
+{
+    send(new LuStudentHttpVerifyCode, &LuStudentLoginController::onVerifyCodeReply, false);
+}
+
+void LuStudentLoginController::refreshToken()
+{
+    send(new LuHttpRefreshToken, &LuStudentLoginController::onRefreshTokenReply, true);
+}
+
+void LuStudentLoginController::logout()
+{
+    LuStudentSettings::setAccessToken(QString());
+    // The next account to sign in on this computer must not see this student's records.
+    LuStudentDataManager::instance()->clearStudentData();
+    LuMainWindow::instance()->setCurrentPage(0);
+}
+
+void LuStudentLoginController::send(
+    LuHttpRequest* request, void (LuStudentLoginController::*handler)(bool, int, const QString&), bool showWait)
+{
+    QThread* thread = ThreadManager::httpThread();
+    ThreadManager::ensureStarted(thread);
+    request->moveToThread(thread);
+    connect(request, &LuHttpRequest::requestFinishedSignal, this, handler);
+    if (showWait)
+        LuMainWindow::instance()->showWait();
+    request->startRequest();
+}
+
+void LuStudentLoginController::onLoginReply(bool ok, int code, const QString& message)
+{
+    handleSignInReply(ok, code, message);
+}
+
+void LuStudentLoginController::onRefreshTokenReply(bool ok, int code, const QString& message)
+{
+    handleSignInReply(ok, code, message);
+}
+
+void LuStudentLoginController::onVerifyCodeReply(bool ok, int code, const QString& message)
+{
+    emit sigVerifyCodeFinished(ok, code, message);
+}
+
+void LuStudentLoginController::handleSignInReply(bool ok, int code, const QString& message)
+{
+    if (ok) {
+        LuMainWindow::instance()->setCurrentPage(1);
+        LuUploadOperationController::instance()->uploadOperation(
+            LuOperatingDetail(SignInOperation, 0, QString(), -1, -1, QString()));
+    } else {
+        LuStudentSettings::setAccessToken(QString());
+        // Whoever held the cleared token is signed out: forget that student's records too.
+        LuStudentDataManager::instance()->clearStudentData();
+        LuUploadOperationController::instance()->uploadOperation(LuOperatingDetail(
+            SignInOperation, SignInFailedError, QStringLiteral("登录失败 code:%1").arg(code), -1, -1, QString()));
+    }
+    LuMainWindow::instance()->hideWait();
+    emit sigLoginFinished(ok, code, message);
+}

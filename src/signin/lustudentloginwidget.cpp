@@ -1,0 +1,155 @@
+#include "signin/lustudentloginwidget.h"
+
+#include <QPainter>
+#include <QRegExpValidator>
+
+#include "app/lumainwindow.h"
+#include "core/luserversettings.h"
+#include "core/lustudentsettings.h"
+#include "core/luutils.h"
+#include "core/luvalidator.h"
+#include "model/lustudentdatamanager.h"
+#include "model/userdata.h"
+#include "signin/lunlineedit.h"
+#include "signin/lunloginroundrectwidget.h"
+#include "signin/lustudentlogincontroller.h"
+#include "signin/nenterlineedit.h"
+#include "widgets/luchartletbutton.h"
+#include "widgets/lumessagebox.h"
+
+namespace {
+constexpr int ErrorTextSize = 30;
+} // namespace
+
+LuStudentLoginWidget::LuStudentLoginWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setObjectName(QStringLiteral("LuStudentLoginWidget"));
+    initWidgets();
+    initConnections();
+}
+
+void LuStudentLoginWidget::initWidgets()
+{
+    setBaseSize(1920, 1020);
+    setUseDesktopScale(false);
+    setStyleSheet(QStringLiteral("QWidget{background:#f5fbff;}"));
+    m_logo = QPixmap(QStringLiteral(":/images/login/QMloginLogo.png"));
+    m_card = new LuNLoginRoundRectWidget(this);
+    m_card->setObjectName(QStringLiteral("loginCard"));
+    m_card->phoneLineEdit()->setFontPixelSize(30);
+    m_card->codeLineEdit()->setFontPixelSize(30);
+    m_card->phoneLineEdit()->lineEdit()->setValidator(LuValidator::phoneNumberValidator());
+    m_card->codeLineEdit()->lineEdit()->setValidator(LuValidator::verifyCodeValidator());
+}
+
+void LuStudentLoginWidget::initConnections()
+{
+    connect(m_card->loginButton(), &QAbstractButton::clicked, this, &LuStudentLoginWidget::slot_loginButtonClicked);
+    connect(m_card, &LuNLoginRoundRectWidget::passWordLineButtonClicked, this,
+        &LuStudentLoginWidget::slot_verifyCodeButtonClicked);
+    LuStudentLoginController* controller = LuStudentLoginController::instance();
+    connect(controller, &LuStudentLoginController::sigLoginFinished, this, &LuStudentLoginWidget::slot_onLoginFinished);
+    connect(controller, &LuStudentLoginController::sigVerifyCodeFinished, this,
+        &LuStudentLoginWidget::slot_onVerifyCodeFinished);
+}
+
+void LuStudentLoginWidget::paintEvent(QPaintEvent* event)
+{
+    LuNWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    const int w = width();
+    const int h = height();
+    const QRect logoRect(int(w / 2.0 - 822 * scale / 2), int((h / 2.0 - 180 * scale / 2) - (h * 218 / 768)),
+        int(822 * scale), int(180 * scale));
+    painter.drawPixmap(logoRect, m_logo);
+    m_card->setGeometry(int(w / 2.0 - 730 * scale / 2), int((h / 2.0 - 561 * scale / 2) + (h * 83 / 768)),
+        int(730 * scale), int(561 * scale));
+}
+
+void LuStudentLoginWidget::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void LuStudentLoginWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const QString savedPhone = LuStudentSettings::userName();
+    NEnterLineEdit* phoneField = m_card->phoneLineEdit()->lineEdit();
+    if (savedPhone.isEmpty()) {
+        phoneField->setFocus();
+        return;
+    }
+    if (phoneField->text().isEmpty())
+        phoneField->setText(savedPhone);
+    m_card->codeLineEdit()->lineEdit()->setFocus();
+    if (LuStudentSettings::userId() != -1 && !LuStudentSettings::accessToken().isEmpty())
+        LuStudentLoginController::instance()->refreshToken();
+}
+
+void LuStudentLoginWidget::slot_loginButtonClicked()
+{
+    LuLoginInfo info;
+    info.phone = m_card->phoneLineEdit()->lineEdit()->text();
+    info.smsCode = m_card->codeLineEdit()->lineEdit()->text();
+    if (info.phone.isEmpty() || info.smsCode.isEmpty()) {
+        showError(QStringLiteral("手机号或验证码不能为空"));
+        return;
+    }
+    const QString debugCode = LuServerSettings::debugAccessCode();
+    if (!debugCode.isEmpty() && info.phone == debugCode && info.smsCode == debugCode) {
+        LuMessageBox::showMessage(QStringLiteral("进入调试模式!"), QStringLiteral("确定"), LuMainWindow::instance());
+        m_card->phoneLineEdit()->lineEdit()->clear();
+        m_card->phoneLineEdit()->lineEdit()->setFocus();
+        m_card->codeLineEdit()->lineEdit()->clear();
+        LuStudentDataManager::instance()->setDebugMode(true);
+        return;
+    }
+    LuStudentDataManager::instance()->setLoginInfo(info);
+    LuStudentLoginController::instance()->login();
+}
+
+void LuStudentLoginWidget::slot_verifyCodeButtonClicked()
+{
+    LuVerifyCodeInfo info;
+    info.phone = m_card->phoneLineEdit()->lineEdit()->text();
+    info.type = 1;
+    LuStudentDataManager::instance()->setVerifyCodeInfo(info);
+    LuStudentLoginController::instance()->requestVerifyCode();
+}
+
+void LuStudentLoginWidget::slot_onLoginFinished(bool ok, int code, const QString& message)
+{
+    Q_UNUSED(message)
+    if (code < 0)
+        showError(QStringLiteral("请检查网络设置"));
+    else if (code > 0)
+        showError(QStringLiteral("请输入正确的验证码"));
+    else if (ok)
+        m_card->setErrorVisible(false);
+    else
+        showError(QStringLiteral("登录失败"));
+}
+
+void LuStudentLoginWidget::slot_onVerifyCodeFinished(bool ok, int code, const QString& message)
+{
+    Q_UNUSED(message)
+    if (code < 0)
+        showError(QStringLiteral("请检查网络设置"));
+    else if (code > 0)
+        showError(LuUtils::verifyCodeErrorText(code));
+    else if (ok)
+        m_card->setErrorVisible(false);
+    else
+        showError(QStringLiteral("获取验证码失败"));
+}
+
+void LuStudentLoginWidget::showError(const QString& text)
+{
+    m_card->setErrorVisible(true);
+    m_card->setErrorText(text, ErrorTextSize);
+    update();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QSize>
+#include <QString>
+
+// A picture label: a local picture, a network picture through the picture cache, or a default
+// picture while no other one is available. Pictures are stretched to a fixed size and loaded from
+// their files again whenever they are shown; no decoded copy is kept.
+class LuImageView : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit LuImageView(QWidget* parent = nullptr);
+
+    // Shows the picture of a URL from the cache, or the default picture until its download ends.
+    void setNetUrl(const QString& url);
+    void setDefaultImage(const QString& path, int width, int height);
+    QString imagePath() const;
+    QString netUrl() const;
+
+public slots:
+    // Shows a local picture stretched to the label. False when the file does not load; the label
+    // then keeps its previous picture and path.
+    bool setImagePath(const QString& path);
+    // A download of the picture cache has finished; only the view's own URL is taken.
+    void netWorkPictureDownLoadFinished(const QString& url, const QString& localPath);
+
+signals:
+    // The view's own URL has just been shown from its downloaded file.
+    void netPictureDownLoadFinished(const QString& url, const QString& localPath);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The one place where the picture cache is asked: the local file of an already downloaded
+    // picture, or "" when the cache has none yet (it then downloads it and announces it).
+    QString cachedPicturePath(const QString& url) const;
+    bool showDefaultImage();
+
+    QString currentNetUrl;
+    QString currentImagePath;
+    QString defaultImagePath;
+    QSize defaultImageSize;
+};

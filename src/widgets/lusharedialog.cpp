@@ -1,0 +1,82 @@
+#include "widgets/lusharedialog.h"
+
+#include <algorithm>
+
+#include <QPainter>
+#include <QPushButton>
+
+#include "widgets/lunwidget.h"
+
+LuShareDialog::LuShareDialog(QWidget* parent)
+    : QDialog(parent)
+    , shareText(QStringLiteral("手机扫一扫分享作品"))
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setBaseSize(584, 491);
+
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("close"));
+    closeButton->setStyleSheet(QStringLiteral("QPushButton#close{background:transparent;}"));
+    // Only the icon is to be seen: a transparent background alone still lets the platform style draw its
+    // bevel and focus frame around it.
+    closeButton->setFlat(true);
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+LuShareDialog::~LuShareDialog() = default;
+
+void LuShareDialog::setPixmap(const QPixmap& pixmap)
+{
+    qrPixmap = pixmap;
+    update();
+}
+
+void LuShareDialog::setText(const QString& text)
+{
+    shareText = text;
+    update();
+}
+
+void LuShareDialog::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    xScale = LuNWidget::desktopXScale();
+    yScale = LuNWidget::desktopYScale();
+    scale = std::min(xScale, yScale);
+
+    const int side = scaled(38);
+    const QPixmap icon = QPixmap(QStringLiteral(":/images/common/TK_cancel icon_normal.png"))
+                             .scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    closeButton->setIcon(icon);
+    closeButton->setIconSize(QSize(side, side));
+    closeButton->setGeometry(scaled(507), scaled(9), side, side);
+    resize(scaled(584), scaled(491));
+}
+
+void LuShareDialog::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    const int w = width();
+    const int h = height();
+
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setBold(true);
+
+    painter.setBrush(QColor(245, 251, 255));
+    painter.drawRoundedRect(QRect(0, 0, w, h), 16, 16);
+
+    font.setPixelSize(scaled(37));
+    painter.setFont(font);
+    painter.setPen(QColor(106, 112, 130));
+    painter.drawText(QRect(0, scaled(369), w, scaled(39)), Qt::AlignCenter, shareText);
+
+    if (!qrPixmap.isNull()) {
+        const int side = scaled(211);
+        painter.drawPixmap(QRect(w / 2 - qrPixmap.width() / 2, scaled(79), side, side), qrPixmap);
+    }
+}

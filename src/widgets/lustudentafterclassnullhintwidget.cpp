@@ -1,0 +1,20 @@
+#include "widgets/lustudentafterclassnullhintwidget.h"
+
+#include "core/globalsignal.h"
+#include "widgets/lunullhintwidget.h"
+
+LuStudentAfterClassNullHintWidget::LuStudentAfterClassNullHintWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setObjectName(QStringLiteral("LuStudentAfterClassNullHintWidget"));
+    setBaseSize(1345, 1020);
+    hintPanel = new LuNullHintWidget(this);
+    connect(hintPanel, &LuNullHintWidget::buttonClicked, this,
+        [] { emit GlobalSignal::instance()->userActionButtonClick(LuUserActionAttendClass); });
+}
+
+void LuStudentAfterClassNullHintWidget::resizeEvent(QResizeEvent* event)
+{
+    LuNWidget::resizeEvent(event);
+    hintPanel->setGeometry(scaled(61), scaled(74), scaled(943), scaled(901));
+}

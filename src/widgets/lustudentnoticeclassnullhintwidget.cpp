@@ -1,0 +1,20 @@
+#include "widgets/lustudentnoticeclassnullhintwidget.h"
+
+#include "core/globalsignal.h"
+#include "widgets/lunullhintwidget.h"
+
+LuStudentNoticeClassNullHintWidget::LuStudentNoticeClassNullHintWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setObjectName(QStringLiteral("LuStudentNoticeClassNullHintWidget"));
+    setBaseSize(1345, 1020);
+    hintPanel = new LuNullHintWidget(this);
+    connect(hintPanel, &LuNullHintWidget::buttonClicked, this,
+        [] { emit GlobalSignal::instance()->userActionButtonClick(LuUserActionAttendClass); });
+}
+
+void LuStudentNoticeClassNullHintWidget::resizeEvent(QResizeEvent* event)
+{
+    LuNWidget::resizeEvent(event);
+    hintPanel->setGeometry(scaled(61), scaled(74), scaled(943), scaled(901));
+}

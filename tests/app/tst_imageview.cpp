@@ -1,0 +1,256 @@
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "widgets/luimageview.h"
+
+namespace {
+QStringList debugMessages;
+
+void recordMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg) {
+        debugMessages << text;
+    }
+}
+
+// A hidden widget gets its resize events only when shown; these views are shown off the screen.
+void showOffscreen(QWidget& widget)
+{
+    widget.setAttribute(Qt::WA_DontShowOnScreen);
+    widget.show();
+}
+
+QColor centreColor(const QLabel& label)
+{
+    const QPixmap pixmap = label.pixmap(Qt::ReturnByValue);
+    if (pixmap.isNull()) {
+        return QColor();
+    }
+    const QImage image = pixmap.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+} // namespace
+
+// Each picture is a plain colour, so the colour in the label's centre tells which one is shown.
+class TestImageView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void localAndResourcePicturesLoad_data();
+    void localAndResourcePicturesLoad();
+    void failedPathKeepsThePreviousPicture();
+    void failedPathOnNewViewFallsBackToDefault();
+    void defaultShownOnlyWhileNoPictureIs();
+    void netUrlMissShowsDefault();
+    void emptyNetUrl();
+    void finishedDownloadOfOwnUrlIsShown();
+    void otherDownloadsAreIgnored();
+
+private:
+    QString writePicture(const QString& name, const QColor& color);
+
+    QTemporaryDir dir;
+    QString red;
+    QString green;
+    QString blue;
+};
+
+void TestImageView::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    red = writePicture(QStringLiteral("red.png"), Qt::red);
+    green = writePicture(QStringLiteral("green.png"), Qt::green);
+    blue = writePicture(QStringLiteral("blue.png"), Qt::blue);
+}
+
+QString TestImageView::writePicture(const QString& name, const QColor& color)
+{
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = dir.filePath(name);
+    image.save(path);
+    return path;
+}
+
+void TestImageView::localAndResourcePicturesLoad_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("local file") << QString();
+    QTest::newRow("resource") << QStringLiteral(":/images/common/wait.png");
+}
+
+void TestImageView::localAndResourcePicturesLoad()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty()) {
+        path = red;
+    }
+    LuImageView view;
+    showOffscreen(view);
+    view.resize(64, 48);
+    QCOMPARE(view.alignment(), Qt::AlignCenter);
+    QVERIFY(view.setImagePath(path));
+    QCOMPARE(view.imagePath(), path);
+    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(64, 48));
+    // The same path again is already shown and counts as loaded.
+    QVERIFY(view.setImagePath(path));
+    // A resize stretches the picture to the new size.
+    view.resize(30, 90);
+    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(30, 90));
+}
+
+void TestImageView::failedPathKeepsThePreviousPicture()
+{
+    LuImageView view;
+    showOffscreen(view);
+    view.resize(40, 40);
+    view.setDefaultImage(blue, 10, 10);
+    QVERIFY(view.setImagePath(red));
+
+    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    QVERIFY(!view.setImagePath(missing));
+    QCOMPARE(view.imagePath(), red);
+    QCOMPARE(centreColor(view), QColor(Qt::red));
+
+    // A later resize shows the picture that is on the label, not the default.
+    view.resize(50, 50);
+    QCOMPARE(centreColor(view), QColor(Qt::red));
+    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(50, 50));
+
+    // The failed path is not taken for loaded: asking again still fails.
+    QVERIFY(!view.setImagePath(missing));
+}
+
+void TestImageView::failedPathOnNewViewFallsBackToDefault()
+{
+    LuImageView view;
+    showOffscreen(view);
+    view.resize(40, 40);
+    QVERIFY(!view.setImagePath(dir.filePath(QStringLiteral("missing.png"))));
+    QVERIFY(view.imagePath().isEmpty());
+    view.setDefaultImage(blue, 12, 8);
+    view.resize(60, 60);
+    QCOMPARE(centreColor(view), QColor(Qt::blue));
+    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(12, 8));
+}
+
+void TestImageView::defaultShownOnlyWhileNoPictureIs()
+{
+    LuImageView view;
+    view.resize(40, 40);
+    view.setDefaultImage(blue, 16, 24);
+    QCOMPARE(centreColor(view), QColor(Qt::blue));
+    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(16, 24));
+
+    QVERIFY(view.setImagePath(red));
+    // With a local picture shown, a new default is only stored...
+    view.setDefaultImage(green, 16, 24);
+    QCOMPARE(centreColor(view), QColor(Qt::red));
+    // ...and appears once a URL that the cache does not hold yet is asked for.
+    view.setNetUrl(QStringLiteral("https://pictures.invalid/a.png"));
+    QCOMPARE(centreColor(view), QColor(Qt::green));
+    QVERIFY(view.imagePath().isEmpty());
+
+    // A default picture that does not load leaves the label as it is.
+    LuImageView other;
+    other.setDefaultImage(dir.filePath(QStringLiteral("missing.png")), 10, 10);
+    QVERIFY(other.pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestImageView::netUrlMissShowsDefault()
+{
+    LuImageView view;
+    view.resize(40, 40);
+    view.setDefaultImage(blue, 20, 20);
+    QVERIFY(view.setImagePath(red));
+
+    const QString url = QStringLiteral("https://pictures.invalid/head.png");
+    view.setNetUrl(url);
+    QCOMPARE(view.netUrl(), url);
+    QVERIFY(view.imagePath().isEmpty());
+    QCOMPARE(centreColor(view), QColor(Qt::blue));
+
+    // The current URL again changes nothing, even after a local picture was set in between.
+    QVERIFY(view.setImagePath(green));
+    view.setNetUrl(url);
+    QCOMPARE(view.imagePath(), green);
+    QCOMPARE(centreColor(view), QColor(Qt::green));
+}
+
+void TestImageView::emptyNetUrl()
+{
+    // On a new view the empty URL is already the current one.
+    LuImageView fresh;
+    fresh.setDefaultImage(QString(), 0, 0);
+    fresh.setNetUrl(QString());
+    QVERIFY(fresh.netUrl().isEmpty());
+    QVERIFY(fresh.pixmap(Qt::ReturnByValue).isNull());
+
+    // Without a default the old picture stays on the label, but its path is cleared.
+    LuImageView withoutDefault;
+    withoutDefault.resize(30, 30);
+    withoutDefault.setNetUrl(QStringLiteral("https://pictures.invalid/1.png"));
+    QVERIFY(withoutDefault.setImagePath(red));
+    withoutDefault.setNetUrl(QString());
+    QVERIFY(withoutDefault.imagePath().isEmpty());
+    QCOMPARE(centreColor(withoutDefault), QColor(Qt::red));
+
+    // With a default, the default comes back.
+    LuImageView withDefault;
+    withDefault.resize(30, 30);
+    withDefault.setDefaultImage(blue, 30, 30);
+    withDefault.setNetUrl(QStringLiteral("https://pictures.invalid/1.png"));
+    QVERIFY(withDefault.setImagePath(red));
+    withDefault.setNetUrl(QString());
+    QVERIFY(withDefault.imagePath().isEmpty());
+    QCOMPARE(centreColor(withDefault), QColor(Qt::blue));
+}
+
+void TestImageView::finishedDownloadOfOwnUrlIsShown()
+{
+    LuImageView view;
+    view.resize(40, 40);
+    view.setDefaultImage(blue, 40, 40);
+    const QString url = QStringLiteral("https://pictures.invalid/portrait.png");
+    view.setNetUrl(url);
+    QSignalSpy shown(&view, &LuImageView::netPictureDownLoadFinished);
+
+    debugMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    view.netWorkPictureDownLoadFinished(url, green);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(view.imagePath(), green);
+    QCOMPARE(centreColor(view), QColor(Qt::green));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toString(), url);
+    QCOMPARE(shown.at(0).at(1).toString(), green);
+    QCOMPARE(debugMessages.size(), 1);
+    QCOMPARE(debugMessages.first(),
+        QStringLiteral("LuImageView::netWorkPictureDownLoadFinished: netUrl: \"%1\"  filePath: \"%2\"")
+            .arg(url, green));
+}
+
+void TestImageView::otherDownloadsAreIgnored()
+{
+    LuImageView view;
+    view.resize(40, 40);
+    QSignalSpy shown(&view, &LuImageView::netPictureDownLoadFinished);
+
+    // No URL asked for yet.
+    view.netWorkPictureDownLoadFinished(QString(), red);
+    view.netWorkPictureDownLoadFinished(QStringLiteral("https://pictures.invalid/x.png"), red);
+    QVERIFY(view.imagePath().isEmpty());
+
+    view.setNetUrl(QStringLiteral("https://pictures.invalid/mine.png"));
+    view.netWorkPictureDownLoadFinished(QStringLiteral("https://pictures.invalid/theirs.png"), red);
+    QVERIFY(view.imagePath().isEmpty());
+    QVERIFY(view.pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(shown.count(), 0);
+}
+
+QTEST_MAIN(TestImageView)
+#include "tst_imageview.moc"

@@ -1,0 +1,234 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "localservice.h"
+#include "staticfiles.h"
+#include "service/luhttpfiledownloader.h"
+
+class TestFileDownloader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void downloadsListIntoFiles();
+    void sameOriginRedirectIsFollowed();
+    void failedAnswerIsNotSaved_data();
+    void failedAnswerIsNotSaved();
+    void refusedUrlEndsAtOnce_data();
+    void refusedUrlEndsAtOnce();
+    void timeoutAgainstSilentServer();
+    void callsWhileBusyDoNotEndTheRun();
+    void unequalListsAreRefused();
+
+private:
+    QString url(const QString& path) const { return service.baseUrl() + path; }
+    QString localPath(const QString& name) const { return dir.filePath(name); }
+
+    lutest::LocalService service;
+    lutest::StaticFiles files;
+    QTemporaryDir dir;
+};
+
+void TestFileDownloader::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    qRegisterMetaType<QFile*>();
+    files.addSamples();
+    files.addSilentRoute(QStringLiteral("/silent.bin"));
+    files.registerRoutes(service.server());
+    QVERIFY(service.start());
+}
+
+void TestFileDownloader::init()
+{
+    files.clearHits();
+    service.clearScripts();
+}
+
+void TestFileDownloader::downloadsListIntoFiles()
+{
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QSignalSpy fileFinished(&downloader, &LuHttpFileDownloader::fileDownloadFinished);
+    QFile picture(localPath(QStringLiteral("picture.png")));
+    QFile work(localPath(QStringLiteral("work.xml")));
+    // The file is truncated before it is written.
+    QVERIFY(work.open(QIODevice::WriteOnly));
+    work.write(QByteArray(10000, 'x'));
+    work.close();
+
+    downloader.download(
+        QList<QUrl> { QUrl(url(QStringLiteral("/samples/a.png"))), QUrl(url(QStringLiteral("/samples/work.xml"))) },
+        QList<QFile*> { &picture, &work });
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(fileFinished.size(), 2);
+    QCOMPARE(fileFinished.at(0).first().value<QFile*>(), &picture);
+    QCOMPARE(fileFinished.at(1).first().value<QFile*>(), &work);
+    QVERIFY(!picture.isOpen());
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    QCOMPARE(picture.readAll(), lutest::StaticFiles::samplePng());
+    QVERIFY(work.open(QIODevice::ReadOnly));
+    QCOMPARE(work.readAll(), lutest::StaticFiles::sampleWorkXml());
+}
+
+void TestFileDownloader::sameOriginRedirectIsFollowed()
+{
+    lutest::Script redirect;
+    redirect.location = url(QStringLiteral("/samples/c.gif"));
+    redirect.fixedBody = QByteArray("this redirect page is no picture");
+    service.script(QStringLiteral("/moved.gif"), redirect);
+
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QFile file(localPath(QStringLiteral("moved.gif")));
+    downloader.download(QUrl(url(QStringLiteral("/moved.gif"))), &file, -1);
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), lutest::StaticFiles::sampleGif());
+}
+
+void TestFileDownloader::failedAnswerIsNotSaved_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("location");
+
+    QTest::newRow("404 error page") << "/no/such/file.exe" << 404 << "";
+    QTest::newRow("500 error page") << "/broken.exe" << 500 << "";
+    QTest::newRow("redirect to another host") << "/elsewhere.exe" << 302 << "http://localhost:%1/samples/a.png";
+    QTest::newRow("redirect loop") << "/loop.exe" << 302 << "http://127.0.0.1:%1/loop.exe";
+}
+
+void TestFileDownloader::failedAnswerIsNotSaved()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, location);
+
+    lutest::Script script;
+    script.httpStatus = status;
+    if (!location.isEmpty())
+        script.location = location.arg(service.port());
+    if (status != 404)
+        service.script(path, script);
+
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QSignalSpy fileFinished(&downloader, &LuHttpFileDownloader::fileDownloadFinished);
+    QFile file(localPath(QStringLiteral("failed.bin")));
+    downloader.download(QUrl(url(path)), &file, -1);
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(fileFinished.size(), 1);
+    QCOMPARE(QFileInfo(file.fileName()).size(), 0);
+}
+
+void TestFileDownloader::refusedUrlEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/a.png";
+    QTest::newRow("no host") << "http:///samples/a.png";
+}
+
+void TestFileDownloader::refusedUrlEndsAtOnce()
+{
+    QFETCH(QString, address);
+
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QFile file(localPath(QStringLiteral("refused.bin")));
+    file.remove();
+    downloader.download(QUrl(address), &file, -1);
+
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(!file.exists());
+
+    // The downloader is idle again.
+    downloader.download(QUrl(url(QStringLiteral("/samples/b.jpg"))), &file, -1);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.last().first().toBool(), true);
+}
+
+void TestFileDownloader::timeoutAgainstSilentServer()
+{
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QSignalSpy fileFinished(&downloader, &LuHttpFileDownloader::fileDownloadFinished);
+    QFile file(localPath(QStringLiteral("silent.bin")));
+
+    QElapsedTimer clock;
+    clock.start();
+    downloader.download(QUrl(url(QStringLiteral("/silent.bin"))), &file, 5);
+    QVERIFY(finished.wait(15000));
+    const qint64 elapsed = clock.elapsed();
+    files.releaseSilent();
+
+    QVERIFY2(elapsed >= 4900 && elapsed < 8000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(fileFinished.size(), 1);
+    QCOMPARE(files.hitCount(QStringLiteral("/silent.bin")), 1);
+}
+
+void TestFileDownloader::callsWhileBusyDoNotEndTheRun()
+{
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QFile file(localPath(QStringLiteral("busy.bin")));
+    QFile other(localPath(QStringLiteral("other.bin")));
+
+    downloader.download(QUrl(url(QStringLiteral("/silent.bin"))), &file, -1);
+    QTRY_COMPARE(files.hitCount(QStringLiteral("/silent.bin")), 1);
+
+    downloader.download(QUrl(), &other, -1);
+    downloader.download(QUrl(url(QStringLiteral("/samples/a.png"))), &other, -1);
+    downloader.download(QList<QUrl> { QUrl(url(QStringLiteral("/samples/a.png"))) }, QList<QFile*> { &other });
+    QCOMPARE(finished.size(), 0);
+
+    // Abort fails the running file and ends the run, once.
+    downloader.abort();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    files.releaseSilent();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(files.hitCount(QStringLiteral("/samples/a.png")), 0);
+    QVERIFY(!other.exists());
+}
+
+void TestFileDownloader::unequalListsAreRefused()
+{
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QFile file(localPath(QStringLiteral("unequal.bin")));
+
+    downloader.download(
+        QList<QUrl> { QUrl(url(QStringLiteral("/samples/a.png"))), QUrl(url(QStringLiteral("/samples/b.jpg"))) },
+        QList<QFile*> { &file });
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+
+    // Not left busy: the next run goes through.
+    downloader.download(QUrl(url(QStringLiteral("/samples/b.jpg"))), &file, -1);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), lutest::StaticFiles::sampleJpg());
+}
+
+QTEST_GUILESS_MAIN(TestFileDownloader)
+#include "tst_filedownloader.moc"

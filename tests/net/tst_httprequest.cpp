@@ -1,0 +1,750 @@
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkRequest>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/lulogger.h"
+#include "core/lupathmanager.h"
+#include "core/luserversettings.h"
+#include "core/lustudentsettings.h"
+#include "core/threadmanager.h"
+#include "localservice.h"
+#include "model/lujsoncodec.h"
+#include "model/lumetatypes.h"
+#include "model/luoperatingdetail.h"
+#include "model/lureplystatus.h"
+#include "model/lustudentdatamanager.h"
+#include "model/userdata.h"
+#include "model/versiondata.h"
+#include "nettesthelpers.h"
+#include "service/luhttpcheckversion.h"
+#include "service/luhttpclient.h"
+#include "service/luhttperrordelegate.h"
+#include "service/luhttpgetservertime.h"
+#include "service/luhttprefreshtoken.h"
+#include "service/luhttpuploadfiles.h"
+#include "service/luhttpuploadopratingdetial.h"
+#include "service/lulogmasker.h"
+
+using namespace nettest;
+
+namespace {
+const QString kToken = QStringLiteral("tok-SECRET-5a7d3e");
+const QString kSmsCode = QStringLiteral("864213");
+
+// A request of any method and path, decoded by the envelope's success rule only.
+class ProbeRequest : public LuHttpRequest {
+public:
+    ProbeRequest(int operation, const QString& path, const QByteArray& body = QByteArray())
+        : operation(operation)
+        , path(path)
+        , body(body)
+    {
+    }
+
+    void slotRequest() override
+    {
+        QNetworkRequest request = serviceRequest(path, true);
+        if (operation == 3 || operation == 4)
+            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        client->sendRequest(operation, request, body);
+        logRequest(request.url(), body);
+    }
+
+protected:
+    void messageParsing(const QByteArray& reply) override
+    {
+        LuReplyStatus status;
+        const bool ok = LuJsonCodec::isReplySucceeded(reply, &status);
+        logOutcome(QStringLiteral("ProbeRequest"), ok ? QStringLiteral("正常返回") : QStringLiteral("数据返回异常"));
+        emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
+        finishRequest();
+    }
+
+private:
+    int operation;
+    QString path;
+    QByteArray body;
+};
+
+// Notes when it was called relative to the caller's own answer.
+class OrderDelegate : public LuHttpErrorDelegate {
+public:
+    explicit OrderDelegate(const AnswerRecorder* recorder)
+        : recorder(recorder)
+    {
+    }
+    void onError(bool ok, int errorCode, const QString&) override
+    {
+        calls.append({ ok, errorCode, recorder->answers.size() });
+    }
+    struct Call {
+        bool ok;
+        int errorCode;
+        int answersBefore;
+    };
+    QList<Call> calls;
+    const AnswerRecorder* recorder;
+};
+
+template <typename Request> Request* onHttpThread(Request* request)
+{
+    request->moveToThread(ThreadManager::httpThread());
+    return request;
+}
+
+QJsonObject bodyObject(const lutest::RecordedRequest& request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+QString freeClosedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+}
+} // namespace
+
+class TstHttpRequest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void wireFormat_data();
+    void wireFormat();
+    void serverTimeSetsClock();
+    void checkVersionDecodes();
+    void refreshTokenStoresUser();
+    void refreshFailureKeepsUser();
+    void operationReport_data();
+    void operationReport();
+    void uploadFiles();
+    void uploadWithUnreadableFileFails();
+    void failureKinds_data();
+    void failureKinds();
+    void insecureEndpointRefused();
+    void secretsNeverLogged();
+    void redirectRule_data();
+    void redirectRule();
+    void redirects();
+    void delegateRunsAfterCaller();
+    void answersOnGuiThread();
+    void hundredInFlight();
+
+private:
+    bool run(LuHttpRequest* request, AnswerRecorder& recorder, int timeoutMs = 10000);
+    void signIn();
+
+    lutest::LocalService service;
+    lutest::LocalService otherService;
+};
+
+void TstHttpRequest::initTestCase()
+{
+    registerLuMetaTypes();
+    LuPathManager::instance();
+    QVERIFY(service.start());
+    QVERIFY(otherService.start());
+    // Endpoints of the probe requests: a plain success envelope.
+    for (const QString& method : { QStringLiteral("GET"), QStringLiteral("POST") })
+        service.addRoute(
+            method, QStringLiteral("/probe/.*"), [](const lutest::RecordedRequest&) { return lutest::Reply(); });
+    setServerApi(service.baseUrl());
+    signIn();
+    ThreadManager::ensureStarted(ThreadManager::httpThread());
+}
+
+void TstHttpRequest::signIn()
+{
+    LuStudentSettings::setUserId(42);
+    LuStudentSettings::setAccessToken(kToken);
+}
+
+void TstHttpRequest::init()
+{
+    setServerApi(service.baseUrl());
+    service.clearScripts();
+    service.clearRequests();
+    otherService.clearRequests();
+}
+
+void TstHttpRequest::cleanupTestCase()
+{
+    ThreadManager::releaseThreads();
+    service.stop();
+    otherService.stop();
+}
+
+bool TstHttpRequest::run(LuHttpRequest* request, AnswerRecorder& recorder, int timeoutMs)
+{
+    recorder.watch(request);
+    request->startRequest();
+    const bool gone = QTest::qWaitFor([&] { return recorder.destroyed() >= 1; }, timeoutMs);
+    // The answer was posted before the request went; deliver it.
+    QCoreApplication::processEvents();
+    return gone;
+}
+
+void TstHttpRequest::wireFormat_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("token");
+    QTest::newRow("server time") << 0 << "GET"
+                                 << "/qm-common/common/getCurTimeStamp"
+                                 << "" << true;
+    QTest::newRow("version check") << 1 << "GET"
+                                   << "/qm-client/profile/2/4"
+                                   << "" << false;
+    QTest::newRow("token refresh") << 2 << "GET"
+                                   << "/qm-common/oauth/refresh"
+                                   << "channel=PC" << true;
+    QTest::newRow("operation report") << 3 << "POST"
+                                      << "/qm-client/opt-detail"
+                                      << "" << true;
+}
+
+void TstHttpRequest::wireFormat()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, query);
+    QFETCH(bool, token);
+
+    LuHttpRequest* request = nullptr;
+    switch (kind) {
+    case 0:
+        request = new LuHttpGetServerTime;
+        break;
+    case 1:
+        request = new LuHttpCheckVersion;
+        break;
+    case 2:
+        request = new LuHttpRefreshToken;
+        break;
+    default:
+        request = new LuHttpUploadOpratingDetial;
+        break;
+    }
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(request), recorder));
+    signIn();
+
+    const QList<lutest::RecordedRequest> seen = service.requests();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].method, method);
+    QCOMPARE(seen[0].path, path);
+    QCOMPARE(seen[0].query, query);
+    QCOMPARE(seen[0].hasHeader(QStringLiteral("access-token")), token);
+    if (token)
+        QCOMPARE(seen[0].header(QStringLiteral("access-token")), kToken);
+    QCOMPARE(seen[0].header(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
+    if (method == QLatin1String("POST"))
+        QCOMPARE(seen[0].header(QStringLiteral("Content-Length")).toInt(), seen[0].body.size());
+}
+
+void TstHttpRequest::serverTimeSetsClock()
+{
+    lutest::Script script;
+    script.fixedBody
+        = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","total":0,"data":"2024-03-05 14:02:11"})");
+    service.script(QStringLiteral("/qm-common/common/getCurTimeStamp"), script);
+    QSignalSpy clock(LuStudentDataManager::instance(), &LuStudentDataManager::serverTimeUpdate);
+
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new LuHttpGetServerTime), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QVERIFY(recorder.answers[0].ok);
+    QCOMPARE(recorder.answers[0].code, 0);
+    const qint64 expected
+        = QDateTime::fromString(QStringLiteral("2024-03-05 14:02:11"), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+              .toSecsSinceEpoch();
+    QVERIFY(qAbs(LuStudentDataManager::instance()->serverTime() - expected) <= 1);
+    QTRY_COMPARE(clock.count(), 1);
+    QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("LuHttpGetServerTime 正常返回")));
+}
+
+void TstHttpRequest::checkVersionDecodes()
+{
+    AnswerRecorder recorder;
+    QList<VersionData> versions;
+    QList<bool> oks;
+    auto* request = new LuHttpCheckVersion;
+    connect(request, &LuHttpCheckVersion::httpRequestFinished, &recorder,
+        [&](bool ok, int, const QString&, const VersionData& version) {
+            oks.append(ok);
+            versions.append(version);
+        });
+    QVERIFY(run(onHttpThread(request), recorder));
+    QCOMPARE(oks, QList<bool> { true });
+    QCOMPARE(versions[0].buildId, 4);
+    QCOMPARE(versions[0].buildVersion, QStringLiteral("8.18.pm"));
+    QCOMPARE(versions[0].fileMd5, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    QVERIFY(!versions[0].forceUpdate);
+    QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("LuHttpCheckVersion 正常返回")));
+}
+
+void TstHttpRequest::refreshTokenStoresUser()
+{
+    QSignalSpy changed(LuStudentDataManager::instance(), &LuStudentDataManager::userDataChanged);
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new LuHttpRefreshToken), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QVERIFY(recorder.answers[0].ok);
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(LuStudentDataManager::instance()->userData().id, 1234);
+    QCOMPARE(LuStudentDataManager::instance()->userData().enName, QStringLiteral("Tom"));
+    QCOMPARE(LuStudentSettings::accessToken(), lutest::LocalService::sampleToken());
+    QCOMPARE(LuStudentSettings::userId(), 1234);
+    signIn();
+}
+
+void TstHttpRequest::refreshFailureKeepsUser()
+{
+    UserData before = LuStudentDataManager::instance()->userData();
+    before.enName = QStringLiteral("Kept");
+    before.accessToken = kToken;
+    LuStudentDataManager::instance()->setUserData(before);
+    signIn();
+    lutest::Script script;
+    script.errorCode = 102;
+    script.success = false;
+    script.errorMessage = QStringLiteral("token expired");
+    service.script(QStringLiteral("/qm-common/oauth/refresh"), script);
+
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new LuHttpRefreshToken), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QVERIFY(!recorder.answers[0].ok);
+    QCOMPARE(recorder.answers[0].code, 102);
+    QCOMPARE(recorder.answers[0].message, QStringLiteral("token expired"));
+    QCOMPARE(LuStudentDataManager::instance()->userData().enName, QStringLiteral("Kept"));
+    QCOMPARE(LuStudentSettings::accessToken(), kToken);
+    QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("LuHttpRefreshToken 数据返回异常")));
+}
+
+void TstHttpRequest::operationReport_data()
+{
+    QTest::addColumn<int>("className");
+    QTest::addColumn<int>("classSchId");
+    QTest::addColumn<QString>("errorMessage");
+    QTest::addColumn<QString>("logUrl");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("minimal") << -1 << -1 << QString() << QString()
+                             << QStringList { "attach", "errorCode", "optType", "userId" };
+    QTest::newRow("full") << 77 << 88 << QStringLiteral("上传errorLog!!!") << QStringLiteral("http://127.0.0.1/l")
+                          << QStringList { "attach", "className", "classSchId", "errorCode", "errorMessage", "logUrl",
+                                 "optType", "userId" };
+}
+
+void TstHttpRequest::operationReport()
+{
+    QFETCH(int, className);
+    QFETCH(int, classSchId);
+    QFETCH(QString, errorMessage);
+    QFETCH(QString, logUrl);
+    QFETCH(QStringList, keys);
+
+    const QString debugBefore = logText(QStringLiteral("_debug.txt"));
+    auto* request = new LuHttpUploadOpratingDetial;
+    request->setDetail(LuOperatingDetail(5, 4, errorMessage, className, classSchId, logUrl));
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(request), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QVERIFY(recorder.answers[0].ok);
+
+    const QList<lutest::RecordedRequest> seen = service.requestsTo(QStringLiteral("/qm-client/opt-detail"));
+    QCOMPARE(seen.size(), 1);
+    const QJsonObject body = bodyObject(seen[0]);
+    QCOMPARE(body.keys(), keys);
+    QCOMPARE(body.value(QStringLiteral("userId")).toInt(), 42);
+    QCOMPARE(body.value(QStringLiteral("optType")).toInt(), 5);
+    QCOMPARE(body.value(QStringLiteral("errorCode")).toInt(), 4);
+    QVERIFY(!body.value(QStringLiteral("attach")).toString().isEmpty());
+    if (className != -1) {
+        QCOMPARE(body.value(QStringLiteral("className")).toInt(), className);
+        QCOMPARE(body.value(QStringLiteral("classSchId")).toInt(), classSchId);
+        QCOMPARE(body.value(QStringLiteral("errorMessage")).toString(), errorMessage);
+        QCOMPARE(body.value(QStringLiteral("logUrl")).toString(), logUrl);
+    }
+    // Reports write nothing to the debug log: neither the URL with its body nor the reply.
+    QCOMPARE(logText(QStringLiteral("_debug.txt")), debugBefore);
+}
+
+void TstHttpRequest::uploadFiles()
+{
+    QTemporaryDir dir;
+    const QStringList names { "a.mp3", "b.wav", "noSuffix" };
+    QStringList paths;
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("content of " + name.toUtf8());
+        paths.append(file.fileName());
+    }
+    auto* request = new LuHttpUploadFiles;
+    request->setFilePaths(paths);
+    AnswerRecorder recorder;
+    QList<bool> oks;
+    QList<QStringList> urlLists;
+    connect(request, &LuHttpUploadFiles::sigUploadFinished, &recorder,
+        [&](bool ok, int, const QString&, const QStringList& urls) {
+            oks.append(ok);
+            urlLists.append(urls);
+        });
+    QVERIFY(run(onHttpThread(request), recorder));
+    QCOMPARE(oks, QList<bool> { true });
+
+    const QList<lutest::RecordedRequest> seen = service.requestsTo(QStringLiteral("/file/upload"));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].method, QStringLiteral("POST"));
+    QCOMPARE(seen[0].header(QStringLiteral("access-token")), kToken);
+    QVERIFY(seen[0].header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/form-data")));
+    QStringList fileNames;
+    for (const lutest::RecordedPart& part : seen[0].parts) {
+        QCOMPARE(part.name, QStringLiteral("file"));
+        fileNames.append(part.fileName);
+    }
+    fileNames.sort();
+    QCOMPARE(fileNames, (QStringList { "123.", "123.mp3", "123.wav" }));
+
+    QCOMPARE(urlLists[0].size(), 3);
+    QStringList served;
+    for (const QString& url : urlLists[0])
+        served.append(QString::fromUtf8(service.uploadedFile(url)));
+    QCOMPARE(served, (QStringList { "content of a.mp3", "content of b.wav", "content of noSuffix" }));
+    QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("LuHttpUploadFiles 正常返回")));
+}
+
+void TstHttpRequest::uploadWithUnreadableFileFails()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("present.mp3")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString missing = dir.filePath(QStringLiteral("missing.mp3"));
+
+    auto* request = new LuHttpUploadFiles;
+    request->setFilePaths({ file.fileName(), missing });
+    AnswerRecorder recorder;
+    QList<QVariantList> answers;
+    connect(request, &LuHttpUploadFiles::sigUploadFinished, &recorder,
+        [&](bool ok, int code, const QString& message, const QStringList& urls) {
+            answers.append({ ok, code, message, urls });
+        });
+    QVERIFY(run(onHttpThread(request), recorder));
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers[0], (QVariantList { false, -1, QStringLiteral("网络异常"), QStringList() }));
+    QVERIFY(service.requestsTo(QStringLiteral("/file/upload")).isEmpty());
+    QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("file open failed!!!!") + missing));
+}
+
+void TstHttpRequest::failureKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logSuffix");
+    QTest::addColumn<QString>("logLine");
+    const QString network = QStringLiteral("网络异常");
+    const QString error = QStringLiteral("http request finished with error : ");
+    const QString end = QStringLiteral("\r\n");
+    const QString decode = QStringLiteral("LuHttpGetServerTime 数据返回异常");
+    QTest::newRow("connection refused") << "refused" << false << -1 << network << "_error.txt"
+                                        << QString(error + "1" + end);
+    QTest::newRow("http 404") << "404" << false << -1 << network << "_error.txt" << QString(error + "203" + end);
+    QTest::newRow("http 500") << "500" << false << -1 << network << "_error.txt" << QString(error + "401" + end);
+    QTest::newRow("not json") << "malformed" << false << -1 << QString() << "_debug.txt" << decode;
+    QTest::newRow("success false") << "successFalse" << false << 0 << "停止服务"
+                                   << "_debug.txt" << decode;
+    QTest::newRow("error code") << "errorCode" << false << 7 << "参数错误"
+                                << "_debug.txt" << decode;
+    QTest::newRow("wrong data type") << "wrongType" << false << 0 << QString() << "_debug.txt" << decode;
+    QTest::newRow("unreadable time") << "badTime" << false << 0 << QString() << "_debug.txt" << decode;
+    QTest::newRow("slower than the caller waits")
+        << "slow" << false << -1 << network << "_error.txt" << QString(error + "5" + end);
+}
+
+void TstHttpRequest::failureKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, ok);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QString, logSuffix);
+    QFETCH(QString, logLine);
+
+    const QString path = QStringLiteral("/qm-common/common/getCurTimeStamp");
+    lutest::Script script;
+    if (kind == QLatin1String("refused"))
+        setServerApi(freeClosedPort());
+    else if (kind == QLatin1String("404"))
+        script.httpStatus = 404;
+    else if (kind == QLatin1String("500"))
+        script.httpStatus = 500;
+    else if (kind == QLatin1String("malformed"))
+        script.malformed = true;
+    else if (kind == QLatin1String("successFalse")) {
+        script.success = false;
+        script.errorMessage = message;
+    } else if (kind == QLatin1String("errorCode")) {
+        script.errorCode = code;
+        script.errorMessage = message;
+    } else if (kind == QLatin1String("wrongType"))
+        script.wrongTypes = true;
+    else if (kind == QLatin1String("badTime"))
+        script.fixedBody = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","data":"yesterday"})");
+    else if (kind == QLatin1String("slow"))
+        script.delayMs = 60000;
+    service.script(path, script);
+
+    const int before = logText(logSuffix).count(logLine);
+    const int clockBefore = LuStudentDataManager::instance()->serverTime();
+    AnswerRecorder recorder;
+    auto* request = onHttpThread(new LuHttpGetServerTime);
+    recorder.watch(request);
+    request->startRequest();
+    if (kind == QLatin1String("slow")) {
+        // The caller gives up while the service is still thinking.
+        QTRY_COMPARE(service.requestsTo(path).size(), 1);
+        QMetaObject::invokeMethod(
+            request, [request] { request->abort(); }, Qt::QueuedConnection);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.destroyed(), 1, 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.answers.size(), 1);
+    QCOMPARE(recorder.answers[0].ok, ok);
+    QCOMPARE(recorder.answers[0].code, code);
+    QCOMPARE(recorder.answers[0].message, message);
+    QCOMPARE(logText(logSuffix).count(logLine), before + 1);
+    QVERIFY(qAbs(LuStudentDataManager::instance()->serverTime() - clockBefore) <= 1);
+}
+
+void TstHttpRequest::insecureEndpointRefused()
+{
+    // A plain-text endpoint off this machine never sees the token.
+    setServerApi(QStringLiteral("http://service.example.invalid"));
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new LuHttpRefreshToken), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QCOMPARE(recorder.answers[0].ok, false);
+    QCOMPARE(recorder.answers[0].code, -1);
+    QCOMPARE(recorder.answers[0].message, QStringLiteral("网络异常"));
+    QVERIFY(
+        logText(QStringLiteral("_error.txt"))
+            .contains(QStringLiteral(
+                "refused an insecure endpoint: http://service.example.invalid/qm-common/oauth/refresh?channel=PC")));
+}
+
+void TstHttpRequest::secretsNeverLogged()
+{
+    static QMutex outputMutex;
+    static QStringList output;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        {
+            QMutexLocker locker(&outputMutex);
+            output.append(text);
+        }
+        if (previous)
+            previous(type, context, text);
+    });
+
+    // A sign-in: the SMS code in the body and in a query, the token in nested replies.
+    const QString nested = QStringLiteral(R"({"errorCode":0,"success":true,"errorMessage":"","data":{"user":{"id":42,)"
+                                          R"("accessToken":"%1"},"sessions":[{"accessToken":"%1","smsCode":%2}]}})")
+                               .arg(kToken, kSmsCode);
+    lutest::Script signInReply;
+    signInReply.fixedBody = nested.toUtf8();
+    service.script(QStringLiteral("/qm-common/oauth/sms/stu"), signInReply);
+    const QByteArray body = LuJsonCodec::toJsonBody({ { QStringLiteral("phone"), QStringLiteral("13800000000") },
+        { QStringLiteral("smsCode"), kSmsCode }, { QStringLiteral("channel"), QStringLiteral("PC") } });
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new ProbeRequest(4, QStringLiteral("/qm-common/oauth/sms/stu"), body)), recorder));
+    QVERIFY(recorder.answers.value(0).ok);
+    QCOMPARE(bodyObject(service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).value(0))
+                 .value(QStringLiteral("smsCode"))
+                 .toString(),
+        kSmsCode);
+
+    AnswerRecorder queryRecorder;
+    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/qm-common/sms?phone=1&smsCode=") + kSmsCode)),
+        queryRecorder));
+
+    AnswerRecorder refreshRecorder;
+    QVERIFY(run(onHttpThread(new LuHttpRefreshToken), refreshRecorder));
+    QVERIFY(refreshRecorder.answers.value(0).ok);
+    const QString refreshedToken = LuStudentSettings::accessToken();
+    QCOMPARE(refreshedToken, lutest::LocalService::sampleToken());
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("log.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a log line");
+    file.close();
+    auto* upload = new LuHttpUploadFiles;
+    upload->setFilePaths({ file.fileName() });
+    AnswerRecorder uploadRecorder;
+    QVERIFY(run(onHttpThread(upload), uploadRecorder));
+    LuLogger::instance()->errorLog(QStringLiteral("after the sign-in"));
+
+    QString outputText;
+    {
+        QMutexLocker locker(&outputMutex);
+        outputText = output.join(QLatin1Char('\n'));
+    }
+    qInstallMessageHandler(previous);
+    signIn();
+
+    const QString logs = allLogText();
+    for (const QString& secret : { kSmsCode, kToken, refreshedToken }) {
+        QVERIFY2(!logs.contains(secret), qPrintable(secret));
+        QVERIFY2(!outputText.contains(secret), qPrintable(secret));
+    }
+    const QString debug = logText(QStringLiteral("_debug.txt"));
+    const QString masked = LuLogMasker::maskedValue;
+    QVERIFY(debug.contains(QStringLiteral("\"smsCode\": \"") + masked + QLatin1Char('"')));
+    QVERIFY(debug.contains(QStringLiteral("\"accessToken\":\"") + masked + QLatin1Char('"')));
+    QVERIFY(debug.contains(QStringLiteral("\"smsCode\":\"") + masked + QLatin1Char('"')));
+    QVERIFY(debug.contains(QStringLiteral("smsCode=") + masked));
+    QVERIFY(debug.contains(QStringLiteral("\"phone\": \"13800000000\"")));
+}
+
+void TstHttpRequest::redirectRule_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("same origin") << "https://api.example.com/a"
+                                 << "https://api.example.com/b?x=1" << true;
+    QTest::newRow("default port spelled out") << "https://api.example.com/a"
+                                              << "https://api.example.com:443/b" << true;
+    QTest::newRow("https to http") << "https://api.example.com/a"
+                                   << "http://api.example.com/a" << false;
+    QTest::newRow("http to https") << "http://127.0.0.1:8080/a"
+                                   << "https://127.0.0.1:8080/a" << false;
+    QTest::newRow("other host") << "https://api.example.com/a"
+                                << "https://evil.example.net/a" << false;
+    QTest::newRow("other port") << "http://127.0.0.1:8080/a"
+                                << "http://127.0.0.1:8081/a" << false;
+}
+
+void TstHttpRequest::redirectRule()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, allowed);
+    QCOMPARE(LuHttpClient::isRedirectAllowed(QUrl(from), QUrl(to)), allowed);
+}
+
+void TstHttpRequest::redirects()
+{
+    service.addRoute(QStringLiteral("GET"), QStringLiteral("/probe/target"),
+        [](const lutest::RecordedRequest&) { return lutest::Reply(); });
+    lutest::Script sameOrigin;
+    sameOrigin.location = QStringLiteral("/probe/target");
+    service.script(QStringLiteral("/probe/same"), sameOrigin);
+    lutest::Script otherOrigin;
+    otherOrigin.location = otherService.baseUrl() + QStringLiteral("/probe/target");
+    service.script(QStringLiteral("/probe/other"), otherOrigin);
+    lutest::Script loop;
+    loop.location = QStringLiteral("/probe/loop");
+    service.script(QStringLiteral("/probe/loop"), loop);
+
+    // A GET to the same origin is followed.
+    AnswerRecorder same;
+    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/same"))), same));
+    QVERIFY(same.answers.value(0).ok);
+    QCOMPARE(service.requestsTo(QStringLiteral("/probe/target")).size(), 1);
+    QCOMPARE(service.requestsTo(QStringLiteral("/probe/target"))[0].header(QStringLiteral("access-token")), kToken);
+
+    // Another origin is never contacted.
+    AnswerRecorder other;
+    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/other"))), other));
+    QCOMPARE(other.answers.size(), 1);
+    QCOMPARE(other.answers[0].message, QStringLiteral("网络异常"));
+    QVERIFY(otherService.requests().isEmpty());
+    QVERIFY(logText(QStringLiteral("_error.txt"))
+                .contains(QStringLiteral("redirect not followed: ") + otherOrigin.location.value()));
+
+    // A redirected POST is not sent again.
+    AnswerRecorder post;
+    QVERIFY(run(onHttpThread(new ProbeRequest(4, QStringLiteral("/probe/same"), "{}")), post));
+    QCOMPARE(post.answers.size(), 1);
+    QCOMPARE(post.answers[0].ok, false);
+    QCOMPARE(post.answers[0].message, QStringLiteral("网络异常"));
+    QCOMPARE(service.requestsTo(QStringLiteral("/probe/target")).size(), 1);
+
+    // At most ten re-issues; the eleventh redirect reply is handed over with its own body.
+    AnswerRecorder looping;
+    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/loop"))), looping));
+    QCOMPARE(service.requestsTo(QStringLiteral("/probe/loop")).size(), 11);
+    QCOMPARE(looping.answers.size(), 1);
+    QCOMPARE(looping.answers[0].ok, false);
+    QCOMPARE(looping.answers[0].message, QString());
+}
+
+void TstHttpRequest::delegateRunsAfterCaller()
+{
+    lutest::Script script;
+    script.errorCode = 102;
+    script.success = false;
+    service.script(QStringLiteral("/probe/delegate"), script);
+    AnswerRecorder recorder;
+    auto* request = new ProbeRequest(2, QStringLiteral("/probe/delegate"));
+    QPointer<OrderDelegate> delegate = new OrderDelegate(&recorder);
+    request->setErrorDelegate(delegate);
+    request->setErrorDelegate(nullptr);
+    QVERIFY(run(onHttpThread(request), recorder));
+    QTRY_COMPARE(delegate ? delegate->calls.size() : -1, 1);
+    QCOMPARE(delegate->calls[0].ok, true);
+    QCOMPARE(delegate->calls[0].errorCode, 102);
+    QCOMPARE(delegate->calls[0].answersBefore, 1);
+    // The delegate goes with its request.
+    QTRY_VERIFY(delegate.isNull());
+}
+
+void TstHttpRequest::answersOnGuiThread()
+{
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new LuHttpGetServerTime), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QCOMPARE(recorder.answers[0].thread, QCoreApplication::instance()->thread());
+}
+
+void TstHttpRequest::hundredInFlight()
+{
+    lutest::Script script;
+    script.delayMs = 200;
+    service.script(QStringLiteral("/probe/slowish"), script);
+    const int count = 100;
+    QVector<int> answers(count, 0);
+    AnswerRecorder recorder;
+    for (int i = 0; i < count; ++i) {
+        auto* request = onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/slowish")));
+        connect(request, &LuHttpRequest::requestFinishedSignal, &recorder, [&answers, i] { ++answers[i]; });
+        recorder.watch(request);
+        request->startRequest();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.destroyed(), count, 60000);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.answers.size(), count);
+    QCOMPARE(answers, QVector<int>(count, 1));
+    QCOMPARE(service.requestsTo(QStringLiteral("/probe/slowish")).size(), count);
+    for (const Answer& answer : qAsConst(recorder.answers))
+        QVERIFY(answer.ok);
+}
+
+QTEST_MAIN(TstHttpRequest)
+#include "tst_httprequest.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace lutest {
+
+class LocalService;
+
+// Sign-in as the service checks it: the SMS-code sign-in accepts sampleCode for the sample phone
+// numbers and refuses every other pair with wrongCodeError. Also a switch that answers every request
+// with 102 (the account signed in on another device); requests answered by the switch are not
+// recorded. Install after StudentRoutes and before LocalService::start.
+class SigninRoutes {
+public:
+    static constexpr const char* sampleCode = "246810";
+    static constexpr int wrongCodeError = 201;
+    static constexpr int tokenError = 102;
+    static QStringList samplePhones();
+
+    explicit SigninRoutes(LocalService& service);
+
+    void setAnswerAllWithTokenError(bool on);
+
+private:
+    std::shared_ptr<std::atomic<bool>> answerTokenError;
+};
+
+} // namespace lutest

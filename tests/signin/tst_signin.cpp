@@ -1,0 +1,548 @@
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "app/lumainwindow.h"
+#include "app/lustudentcentralwidget.h"
+#include "app/lustudentleftwidget.h"
+#include "app/lustudentwidget.h"
+#include "app/luuseractionbutton.h"
+#include "core/globalsignal.h"
+#include "core/lupathmanager.h"
+#include "core/luserversettings.h"
+#include "core/lustudentsettings.h"
+#include "core/threadmanager.h"
+#include "core/luutils.h"
+#include "homework/lustudentafterclasswidget.h"
+#include "localservice.h"
+#include "mine/lustudentminewidget.h"
+#include "model/lustudentdatamanager.h"
+#include "platform/rtc/lurtcengine.h"
+#include "schedule/lustudentattendclasswidget.h"
+#include "schedule/lustudentnoticeclasswidget.h"
+#include "service/lustudenthttpenterclass.h"
+#include "service/lustudenthttpgetuserinformation.h"
+#include "signin/lunlineedit.h"
+#include "signin/lunloginroundrectwidget.h"
+#include "signin/lustudentlogincontroller.h"
+#include "signin/lustudentloginwidget.h"
+#include "signin/nenterlineedit.h"
+#include "signinroutes.h"
+#include "studentroutes.h"
+#include "support/messageboxdriver.h"
+#include "widgets/luchartletbutton.h"
+#include "widgets/lumessagebox.h"
+#include "widgets/lupagewaitwidget.h"
+
+using lutest::LocalService;
+using lutest::RecordedRequest;
+using lutest::SigninRoutes;
+
+namespace {
+// Counts the message boxes that are shown.
+class BoxCounter : public QObject {
+public:
+    int shown = 0;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<LuMessageBox*>(watched)) {
+                ++shown;
+                texts.append(LuMessageBoxDriver::read(box).text);
+            }
+        }
+        return false;
+    }
+};
+
+QByteArray portraitPng()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(200, 120, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+// The whole sign-in road in one process: the main window with its pages against the local service.
+// The cases share the window and run in order; each starts from the state the previous one left.
+class TestSignin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void freshProfileShowsEmptyForm();
+    void codeRequestNeedsPhone();
+    void codeRequestIsSentAndCountsDown();
+    void emptyFieldRefused();
+    void debugAccessCodeSendsNothing();
+    void wrongCodeClearsToken();
+    void refusedConnection();
+    void signInWithReturn();
+    void navigationSwitchesAreas();
+    void navigationGuards();
+    void tokenErrorSignsOutOnce();
+    void savedCredentialsSignInByThemselves();
+    void refreshReplyWithoutCredentialsKeepsSaved();
+    void logoutForgetsStudent();
+
+private:
+    void setApi(const QString& api);
+    void signInThroughForm(const QString& phone, const QString& code);
+    QList<RecordedRequest> reportsSince(int from) const;
+
+    LocalService service;
+    SigninRoutes* routes = nullptr;
+    LuMainWindow* window = nullptr;
+    LuStudentCentralWidget* central = nullptr;
+    LuStudentLoginWidget* loginPage = nullptr;
+    LuStudentWidget* frame = nullptr;
+    LuNLoginRoundRectWidget* card = nullptr;
+    QByteArray portrait;
+    BoxCounter boxes;
+};
+
+void TestSignin::setApi(const QString& api)
+{
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), api);
+    settings.sync();
+}
+
+void TestSignin::initTestCase()
+{
+    lutest::StudentRoutes::install(service);
+    routes = new SigninRoutes(service);
+    portrait = portraitPng();
+    const QByteArray png = portrait;
+    service.addRoute(
+        QStringLiteral("GET"), QStringLiteral("/uploads/sample/portrait.png"), [png](const RecordedRequest&) {
+            lutest::Reply reply;
+            reply.rawBody = png;
+            reply.contentType = "image/png";
+            return reply;
+        });
+    QVERIFY(service.start());
+    setApi(service.baseUrl());
+    qApp->installEventFilter(&boxes);
+
+    LuRtcEngine::clearCalls();
+    window = LuMainWindow::instance();
+    central = new LuStudentCentralWidget(window);
+    window->setCentralWidget(central);
+    loginPage = qobject_cast<LuStudentLoginWidget*>(central->page(0));
+    frame = qobject_cast<LuStudentWidget*>(central->page(1));
+    QVERIFY(loginPage && frame);
+    card = loginPage->card();
+    window->showOnWorkArea();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
+
+    // Building the frame started the engine with the configured (valid) App ID.
+    QVERIFY(!LuRtcEngine::calls().isEmpty());
+    QVERIFY(LuRtcEngine::calls().constFirst().startsWith(QStringLiteral("initialize(")));
+    QVERIFY(LuRtcEngine::calls().constFirst().endsWith(QStringLiteral("-> 0")));
+    QVERIFY(frame->startRtcEngine());
+}
+
+void TestSignin::cleanupTestCase()
+{
+    qApp->removeEventFilter(&boxes);
+    LuMainWindow::deleteInstance();
+    ThreadManager::releaseThreads();
+    service.stop();
+    delete routes;
+}
+
+void TestSignin::signInThroughForm(const QString& phone, const QString& code)
+{
+    NEnterLineEdit* phoneField = card->phoneLineEdit()->lineEdit();
+    NEnterLineEdit* codeField = card->codeLineEdit()->lineEdit();
+    phoneField->clear();
+    codeField->clear();
+    QTest::keyClicks(phoneField, phone);
+    QTest::keyClick(phoneField, Qt::Key_Return);
+    QTRY_VERIFY(codeField->hasFocus());
+    QTest::keyClicks(codeField, code);
+    QTest::keyClick(codeField, Qt::Key_Return);
+}
+
+QList<RecordedRequest> TestSignin::reportsSince(int from) const
+{
+    return service.requestsTo(QStringLiteral("/qm-client/opt-detail")).mid(from);
+}
+
+void TestSignin::freshProfileShowsEmptyForm()
+{
+    QCOMPARE(central->currentPage(), 0);
+    QTRY_VERIFY(card->phoneLineEdit()->lineEdit()->hasFocus());
+    QVERIFY(card->phoneLineEdit()->lineEdit()->text().isEmpty());
+    QVERIFY(!card->isErrorVisible());
+    QVERIFY(service.requests().isEmpty());
+}
+
+void TestSignin::codeRequestNeedsPhone()
+{
+    QTest::mouseClick(card->codeLineEdit()->codeButton(), Qt::LeftButton);
+    QVERIFY(card->isErrorVisible());
+    QCOMPARE(card->errorText(), QStringLiteral("请输入手机号"));
+    QVERIFY(card->codeLineEdit()->codeButton()->isEnabled());
+    QCoreApplication::processEvents();
+    QVERIFY(service.requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty());
+}
+
+void TestSignin::codeRequestIsSentAndCountsDown()
+{
+    QPushButton* button = card->codeLineEdit()->codeButton();
+    QTest::keyClicks(card->phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isEnabled());
+    QTRY_COMPARE(service.requestsTo(QStringLiteral("/qm-common/sms-code")).size(), 1);
+    const RecordedRequest sent = service.requestsTo(QStringLiteral("/qm-common/sms-code")).constFirst();
+    QCOMPARE(sent.method, QStringLiteral("POST"));
+    QVERIFY(sent.body.contains("13800138000"));
+    QCOMPARE(LuStudentDataManager::instance()->verifyCodeInfo().phone, QStringLiteral("13800138000"));
+    QCOMPARE(LuStudentDataManager::instance()->verifyCodeInfo().type, 1);
+    // A successful code request hides the error text; the count-down goes on.
+    QTRY_VERIFY(!card->isErrorVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("59s重新获取"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("58s重新获取"), 2500);
+    for (int i = 0; i <= 58; ++i)
+        card->codeLineEdit()->slot_codeTimer();
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("获取验证码"));
+
+    // A refused code request shows the service's text for its code and leaves the count-down running.
+    lutest::Script refused;
+    refused.errorCode = 409;
+    refused.success = false;
+    service.script(QStringLiteral("/qm-common/sms-code"), refused);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(card->isErrorVisible());
+    QTRY_COMPARE(card->errorText(), LuUtils::verifyCodeErrorText(409));
+}
+
+void TestSignin::emptyFieldRefused()
+{
+    service.clearScripts();
+    service.clearRequests();
+    card->codeLineEdit()->lineEdit()->clear();
+    QTest::mouseClick(card->loginButton(), Qt::LeftButton);
+    QCOMPARE(card->errorText(), QStringLiteral("手机号或验证码不能为空"));
+    QVERIFY(card->isErrorVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(service.requests().isEmpty());
+}
+
+void TestSignin::debugAccessCodeSendsNothing()
+{
+    const QString debugCode = LuServerSettings::debugAccessCode();
+    QCOMPARE(debugCode.size(), 6);
+    LuMessageBoxView seen;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("wideButton"), [&seen](LuMessageBox* box) { seen = LuMessageBoxDriver::read(box); });
+    signInThroughForm(debugCode, debugCode);
+    QCOMPARE(seen.text, QStringLiteral("进入调试模式!"));
+    QCOMPARE(seen.wideCaption, QStringLiteral("确定"));
+    QVERIFY(card->phoneLineEdit()->lineEdit()->text().isEmpty());
+    QVERIFY(card->codeLineEdit()->lineEdit()->text().isEmpty());
+    QVERIFY(card->phoneLineEdit()->lineEdit()->hasFocus());
+    QVERIFY(LuStudentDataManager::instance()->debugMode());
+    QCoreApplication::processEvents();
+    QVERIFY(service.requests().isEmpty());
+    QVERIFY(LuStudentSettings::userName().isEmpty());
+}
+
+void TestSignin::wrongCodeClearsToken()
+{
+    LuStudentSettings::setAccessToken(QStringLiteral("left-over-token"));
+    const int reports = service.requestsTo(QStringLiteral("/qm-client/opt-detail")).size();
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    signInThroughForm(QStringLiteral("13800138000"), QStringLiteral("111111"));
+    // The number is saved when the button is pressed, before any answer.
+    QCOMPARE(LuStudentSettings::userName(), QStringLiteral("13800138000"));
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.constFirst().at(0).toBool(), false);
+    QCOMPARE(finished.constFirst().at(1).toInt(), SigninRoutes::wrongCodeError);
+    QCOMPARE(card->errorText(), QStringLiteral("请输入正确的验证码"));
+    QVERIFY(card->isErrorVisible());
+    QCOMPARE(central->currentPage(), 0);
+    QVERIFY(LuStudentSettings::accessToken().isEmpty());
+    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+    QTRY_COMPARE(reportsSince(reports).size(), 1);
+    const QJsonObject report = QJsonDocument::fromJson(reportsSince(reports).constFirst().body).object();
+    QCOMPARE(report.value(QStringLiteral("optType")).toInt(), 1);
+    QCOMPARE(report.value(QStringLiteral("errorCode")).toInt(), 3);
+    QCOMPARE(report.value(QStringLiteral("errorMessage")).toString(), QStringLiteral("登录失败 code:201"));
+}
+
+void TestSignin::refusedConnection()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    setApi(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::sampleCode));
+    QVERIFY(finished.wait());
+    QVERIFY(finished.constFirst().at(1).toInt() < 0);
+    QCOMPARE(card->errorText(), QStringLiteral("请检查网络设置"));
+    QCOMPARE(central->currentPage(), 0);
+    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+    setApi(service.baseUrl());
+}
+
+void TestSignin::signInWithReturn()
+{
+    service.clearRequests();
+    QFile::remove(LuPathManager::instance()->headImagePath());
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::sampleCode));
+    // The overlay is on while the request runs.
+    QVERIFY(LuPageWaitWidget::instance()->isVisible());
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.constFirst().at(0).toBool(), true);
+    QCOMPARE(finished.constFirst().at(1).toInt(), 0);
+    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+    QCOMPARE(central->currentPage(), 1);
+    QVERIFY(!card->isErrorVisible());
+
+    const QList<RecordedRequest> signIns = service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu"));
+    QCOMPARE(signIns.size(), 1);
+    QCOMPARE(signIns.constFirst().method, QStringLiteral("POST"));
+    QVERIFY(!signIns.constFirst().hasHeader(QStringLiteral("access-token")));
+    const QJsonObject body = QJsonDocument::fromJson(signIns.constFirst().body).object();
+    QCOMPARE(body.value(QStringLiteral("phone")).toString(), QStringLiteral("13800138000"));
+    QCOMPARE(body.value(QStringLiteral("smsCode")).toString(), QLatin1String(SigninRoutes::sampleCode));
+
+    QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
+    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::sampleStudentId);
+
+    LuStudentLeftWidget* bar = frame->leftWidget();
+    QTRY_COMPARE(bar->nameLabel()->text(), QStringLiteral("Tom"));
+    QCOMPARE(frame->areaStack()->currentWidget()->objectName(), QStringLiteral("LuStudentAttendClassWidget"));
+    QVERIFY(bar->findButton(LuUserActionAttendClass)->isSelected());
+    for (LuUserActionButtonEnum other : { LuUserActionAfterClass, LuUserActionNoticeClass, LuUserActionMine })
+        QVERIFY(!bar->findButton(other)->isSelected());
+
+    // The head picture comes from the service and is kept as the user's head picture file.
+    const QString headPath = LuPathManager::instance()->headImagePath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(headPath), 10000);
+    QFile head(headPath);
+    QVERIFY(head.open(QIODevice::ReadOnly));
+    QCOMPARE(head.readAll(), portrait);
+
+    // The report of the refused sign-in before may arrive late here; the success has its own.
+    const auto successReports = [this] {
+        int count = 0;
+        for (const RecordedRequest& request : service.requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
+            const QJsonObject report = QJsonDocument::fromJson(request.body).object();
+            if (report.value(QStringLiteral("optType")).toInt() == 1
+                && report.value(QStringLiteral("errorCode")).toInt() == 0)
+                ++count;
+        }
+        return count;
+    };
+    QTRY_COMPARE(successReports(), 1);
+}
+
+void TestSignin::navigationSwitchesAreas()
+{
+    LuStudentLeftWidget* bar = frame->leftWidget();
+    QStackedWidget* stack = frame->areaStack();
+    QSignalSpy relayed(GlobalSignal::instance(), &GlobalSignal::userActionButtonClicked);
+    struct Step {
+        LuUserActionButtonEnum action;
+        const char* page;
+    };
+    const Step steps[] = { { LuUserActionNoticeClass, "LuStudentNoticeClassWidget" },
+        { LuUserActionMine, "LuStudentMineWidget" }, { LuUserActionAfterClass, "LuStudentAfterClassWidget" },
+        { LuUserActionAttendClass, "LuStudentAttendClassWidget" } };
+    for (const Step& step : steps) {
+        QTest::mouseClick(bar->findButton(step.action), Qt::LeftButton);
+        QCOMPARE(stack->currentWidget()->objectName(), QLatin1String(step.page));
+        QCOMPARE(bar->currentAction(), step.action);
+        QCOMPARE(relayed.last().at(0).value<LuUserActionButtonEnum>(), step.action);
+    }
+    // The hub's request behaves as a click; a target without a button does nothing.
+    emit GlobalSignal::instance()->userActionButtonClick(LuUserActionMine);
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(frame->minePage()));
+    const int relays = relayed.count();
+    emit GlobalSignal::instance()->userActionButtonClick(LuUserActionButtonEnum(7));
+    QCOMPARE(relayed.count(), relays);
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(frame->minePage()));
+    // The fourth button rounds off the bar.
+    QVERIFY(bar->findButton(LuUserActionMine)->styleSheet().contains(QStringLiteral("border-bottom-left-radius:20px")));
+    QVERIFY(bar->findButton(LuUserActionAttendClass)
+                ->styleSheet()
+                .contains(QStringLiteral("border-bottom-left-radius:0px")));
+    frame->setCurrentArea(LuUserActionAttendClass);
+    emit GlobalSignal::instance()->userActionButtonClick(LuUserActionAttendClass);
+}
+
+void TestSignin::navigationGuards()
+{
+    LuStudentLeftWidget* bar = frame->leftWidget();
+    QStackedWidget* stack = frame->areaStack();
+    LuStudentDataManager* store = LuStudentDataManager::instance();
+    QWidget* attend = stack->currentWidget();
+
+    // A running device test keeps the area.
+    store->setDeviceTesting(true);
+    LuMessageBoxView seen;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("wideButton"), [&seen](LuMessageBox* box) { seen = LuMessageBoxDriver::read(box); });
+    emit GlobalSignal::instance()->userActionButtonClick(LuUserActionAfterClass);
+    QCOMPARE(seen.text, QStringLiteral("设备检测未完成"));
+    QCOMPARE(seen.wideCaption, QStringLiteral("继续检测"));
+    QCOMPARE(stack->currentWidget(), attend);
+    QCOMPARE(bar->currentAction(), LuUserActionAttendClass);
+    QVERIFY(!bar->findButton(LuUserActionAfterClass)->isSelected());
+    store->setDeviceTesting(false);
+
+    // A running homework asks; "继续" stays, "离开" leaves and clears the flag.
+    store->setHomeworkRunning(true);
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("cancelButton"), [&seen](LuMessageBox* box) { seen = LuMessageBoxDriver::read(box); });
+    QTest::mouseClick(bar->findButton(LuUserActionAfterClass), Qt::LeftButton);
+    QCOMPARE(seen.text, QStringLiteral("作业还未完成呢,确定离开吗?"));
+    QCOMPARE(seen.confirmCaption, QStringLiteral("离开"));
+    QCOMPARE(seen.cancelCaption, QStringLiteral("继续"));
+    QCOMPARE(stack->currentWidget(), attend);
+    QVERIFY(store->isHomeworkRunning());
+
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"));
+    QTest::mouseClick(bar->findButton(LuUserActionAfterClass), Qt::LeftButton);
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("LuStudentAfterClassWidget"));
+    QVERIFY(!store->isHomeworkRunning());
+    emit GlobalSignal::instance()->userActionButtonClick(LuUserActionAttendClass);
+}
+
+void TestSignin::tokenErrorSignsOutOnce()
+{
+    QCOMPARE(central->currentPage(), 1);
+    QVERIFY(!LuStudentSettings::accessToken().isEmpty());
+    const int refreshes = service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size();
+    boxes.shown = 0;
+    boxes.texts.clear();
+    routes->setAnswerAllWithTokenError(true);
+
+    // Three student requests answered 102 together, one of them carrying the course-empty delegate.
+    QList<QSignalSpy*> spies;
+    QList<LuHttpRequest*> requests { new LuStudentHttpGetUserInformation, new LuStudentHttpGetUserInformation,
+        new LuStudentHttpEnterClass };
+    for (LuHttpRequest* request : requests) {
+        request->moveToThread(ThreadManager::httpThread());
+        spies.append(new QSignalSpy(request, &LuHttpRequest::requestFinishedSignal));
+    }
+    LuMessageBoxView seen;
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [&seen, this](LuMessageBox* box) {
+        seen = LuMessageBoxDriver::read(box);
+        routes->setAnswerAllWithTokenError(false);
+    });
+    for (LuHttpRequest* request : requests)
+        request->startRequest();
+
+    QTRY_COMPARE(seen.text, QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"));
+    QCOMPARE(seen.wideCaption, QStringLiteral("确定"));
+    for (QSignalSpy* spy : spies)
+        QTRY_COMPARE(spy->count(), 1);
+    qDeleteAll(spies);
+    QTRY_COMPARE(central->currentPage(), 0);
+    // Let every delegate see its answer.
+    QTRY_VERIFY(!LuMessageBoxDriver::openBox());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.shown, 1);
+
+    QVERIFY(LuStudentSettings::accessToken().isEmpty());
+    QCOMPARE(card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
+    QVERIFY(card->codeLineEdit()->lineEdit()->hasFocus());
+    QCOMPARE(service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size(), refreshes);
+    // The student's records are forgotten with the token.
+    QCOMPARE(LuStudentDataManager::instance()->userData().id, -1);
+    QTRY_VERIFY(frame->leftWidget()->nameLabel()->text().isEmpty());
+    QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
+}
+
+void TestSignin::savedCredentialsSignInByThemselves()
+{
+    LuStudentSettings::setUserName(QStringLiteral("13800138000"));
+    LuStudentSettings::setUserId(lutest::StudentRoutes::sampleStudentId);
+    LuStudentSettings::setAccessToken(QStringLiteral("saved-token-1"));
+    service.clearRequests();
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    // Each showing of the sign-in page repeats the automatic sign-in.
+    window->setCurrentPage(1);
+    window->setCurrentPage(0);
+    QVERIFY(LuPageWaitWidget::instance()->isVisible());
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.constFirst().at(0).toBool(), true);
+    QCOMPARE(central->currentPage(), 1);
+    const QList<RecordedRequest> refreshes = service.requestsTo(QStringLiteral("/qm-common/oauth/refresh"));
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(refreshes.constFirst().method, QStringLiteral("GET"));
+    QCOMPARE(refreshes.constFirst().query, QStringLiteral("channel=PC"));
+    QCOMPARE(refreshes.constFirst().header(QStringLiteral("access-token")), QStringLiteral("saved-token-1"));
+    QVERIFY(service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
+    QTRY_COMPARE(frame->leftWidget()->nameLabel()->text(), QStringLiteral("Tom"));
+}
+
+void TestSignin::refreshReplyWithoutCredentialsKeepsSaved()
+{
+    LuStudentLoginController::instance()->logout();
+    QCOMPARE(central->currentPage(), 0);
+    LuStudentSettings::setAccessToken(QStringLiteral("saved-token-2"));
+    QJsonObject user = service.sampleStudent();
+    user.remove(QStringLiteral("accessToken"));
+    user.remove(QStringLiteral("id"));
+    service.addRoute(QStringLiteral("GET"), QStringLiteral("/qm-common/oauth/refresh"), [user](const RecordedRequest&) {
+        lutest::Reply reply;
+        reply.data = user;
+        return reply;
+    });
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    window->setCurrentPage(1);
+    window->setCurrentPage(0);
+    QVERIFY(finished.wait());
+    QCOMPARE(finished.constFirst().at(0).toBool(), true);
+    QCOMPARE(LuStudentSettings::accessToken(), QStringLiteral("saved-token-2"));
+    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::sampleStudentId);
+    QCOMPARE(LuStudentDataManager::instance()->userData().accessToken, QStringLiteral("saved-token-2"));
+}
+
+void TestSignin::logoutForgetsStudent()
+{
+    QCOMPARE(central->currentPage(), 1);
+    service.clearRequests();
+    LuStudentLoginController::instance()->logout();
+    QCOMPARE(central->currentPage(), 0);
+    QVERIFY(LuStudentSettings::accessToken().isEmpty());
+    QCOMPARE(card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
+    QVERIFY(LuStudentDataManager::instance()->userData().enName.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).isEmpty());
+    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+}
+
+QTEST_MAIN(TestSignin)
+#include "tst_signin.moc"

@@ -1,0 +1,186 @@
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "classroom/agoraobject.h"
+#include "core/luserversettings.h"
+#include "platform/rtc/lurtcengine.h"
+#include "signin/lunlineedit.h"
+#include "signin/lunloginroundrectwidget.h"
+#include "signin/nenterlineedit.h"
+#include "widgets/luchartletbutton.h"
+
+// The sign-in card on its own, and the engine start's App ID choice.
+class TestSigninForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void freshCard();
+    void returnMovesFocusThenSignsIn();
+    void codeButtonWithEmptyPhone();
+    void codeCountdown();
+    void appIdFollowsServerMode_data();
+    void appIdFollowsServerMode();
+    void engineAcceptsOnlyHexAppIds_data();
+    void engineAcceptsOnlyHexAppIds();
+
+private:
+    LuNLoginRoundRectWidget* card = nullptr;
+};
+
+void TestSigninForm::init()
+{
+    card = new LuNLoginRoundRectWidget;
+    card->resize(730, 561);
+    card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    QApplication::setActiveWindow(card);
+}
+
+void TestSigninForm::cleanup()
+{
+    delete card;
+    card = nullptr;
+}
+
+void TestSigninForm::freshCard()
+{
+    QVERIFY(!card->isErrorVisible());
+    QCOMPARE(card->errorText(), QStringLiteral("用户名或者密码输入错误"));
+    QCOMPARE(card->phoneLineEdit()->lineEdit()->echoMode(), QLineEdit::Normal);
+    QCOMPARE(card->codeLineEdit()->lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(card->phoneLineEdit()->lineEdit()->placeholderText(), QStringLiteral("请输入手机号"));
+    QCOMPARE(card->codeLineEdit()->lineEdit()->placeholderText(), QStringLiteral("请输入验证码"));
+    QCOMPARE(card->codeLineEdit()->codeButton()->text(), QStringLiteral("获取验证码"));
+    QCOMPARE(card->loginButton()->caption(), QStringLiteral("登  录"));
+    QVERIFY(!card->findChild<QPushButton*>(QStringLiteral("forgetButton"))->isVisible());
+    QCOMPARE(card->phoneLineEdit()->lineEdit()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+void TestSigninForm::returnMovesFocusThenSignsIn()
+{
+    NEnterLineEdit* phone = card->phoneLineEdit()->lineEdit();
+    NEnterLineEdit* code = card->codeLineEdit()->lineEdit();
+    QSignalSpy clicked(card->loginButton(), &QAbstractButton::clicked);
+    QSignalSpy phoneEdited(phone, &QLineEdit::returnPressed);
+
+    phone->setFocus();
+    QTest::keyClick(phone, Qt::Key_Return);
+    QTRY_VERIFY(code->hasFocus());
+    // QLineEdit's own handling still ran.
+    QCOMPARE(phoneEdited.count(), 1);
+    QCOMPARE(clicked.count(), 0);
+
+    // Empty fields too: validation is the page's.
+    QTest::keyClick(code, Qt::Key_Enter);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestSigninForm::codeButtonWithEmptyPhone()
+{
+    QSignalSpy asked(card, &LuNLoginRoundRectWidget::passWordLineButtonClicked);
+    QPushButton* button = card->codeLineEdit()->codeButton();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(card->isErrorVisible());
+    QCOMPARE(card->errorText(), QStringLiteral("请输入手机号"));
+    QCOMPARE(card->errorTextSize(), 30);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("获取验证码"));
+    QCOMPARE(asked.count(), 0);
+}
+
+void TestSigninForm::codeCountdown()
+{
+    QSignalSpy asked(card, &LuNLoginRoundRectWidget::passWordLineButtonClicked);
+    QPushButton* button = card->codeLineEdit()->codeButton();
+    QTest::keyClicks(card->phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(asked.count(), 1);
+    QVERIFY(!button->isEnabled());
+    QVERIFY(button->styleSheet().contains(QStringLiteral("rgb(193,199,218)")));
+
+    // The first tick of a row's first count-down comes at once, the next after a second.
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("59s重新获取"), 500);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("58s重新获取"), 2500);
+    QVERIFY(!button->isEnabled());
+
+    // Drive the remaining ticks: 57 down to 0 stays disabled, the next one ends the count-down.
+    for (int left = 57; left >= 0; --left) {
+        card->codeLineEdit()->slot_codeTimer();
+        QCOMPARE(button->text(), QStringLiteral("%1s重新获取").arg(left));
+        QVERIFY(!button->isEnabled());
+    }
+    card->codeLineEdit()->slot_codeTimer();
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("获取验证码"));
+    QVERIFY(button->styleSheet().contains(QStringLiteral("rgb(32,200,242)")));
+
+    // A second count-down starts again from 60, its first tick after a second.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->text(), QStringLiteral("获取验证码"));
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("59s重新获取"), 2500);
+}
+
+void TestSigninForm::appIdFollowsServerMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("index");
+    QTest::newRow("test") << 0 << 0;
+    QTest::newRow("release") << 1 << 1;
+    QTest::newRow("grey") << 2 << 0;
+    QTest::newRow("other") << 7 << 0;
+}
+
+void TestSigninForm::appIdFollowsServerMode()
+{
+    QFETCH(int, mode);
+    QFETCH(int, index);
+    LuServerSettings::setServerModel(mode);
+    QCOMPARE(AgoraObject::SelectAppId(), LuServerSettings::rtcAppId(index));
+    QVERIFY(LuServerSettings::rtcAppId(0) != LuServerSettings::rtcAppId(1));
+}
+
+void TestSigninForm::engineAcceptsOnlyHexAppIds_data()
+{
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("32 hex") << QStringLiteral("0123456789abcdefABCDEF0123456789") << true;
+    QTest::newRow("31 hex") << QStringLiteral("0123456789abcdefABCDEF012345678") << false;
+    QTest::newRow("33 hex") << QStringLiteral("0123456789abcdefABCDEF01234567890") << false;
+    QTest::newRow("not hex") << QStringLiteral("0123456789abcdefABCDEF012345678g") << false;
+    QTest::newRow("empty") << QString::fromLatin1("") << false;
+}
+
+void TestSigninForm::engineAcceptsOnlyHexAppIds()
+{
+    QFETCH(QString, appId);
+    QFETCH(bool, accepted);
+    LuRtcEngine::clearCalls();
+    AgoraObject* wrapper = AgoraObject::Instance(appId);
+    QCOMPARE(wrapper != nullptr, accepted);
+    // Without an App ID the wrapper always comes back and the engine is left alone.
+    QVERIFY(AgoraObject::Instance() != nullptr);
+    QCOMPARE(LuRtcEngine::calls().size(), 1);
+    QVERIFY(LuRtcEngine::calls().constFirst().startsWith(QStringLiteral("initialize(")));
+    // The App ID is never written to the engine's log.
+    QVERIFY(appId.isEmpty() || !LuRtcEngine::calls().constFirst().contains(appId));
+
+    // A null path changes nothing; a path becomes the engine's log file, which receives the calls.
+    QVERIFY(AgoraObject::Instance()->SetLogFile(QString()));
+    QCOMPARE(LuRtcEngine::calls().size(), 1);
+    const QString logPath = QDir::temp().filePath(QStringLiteral("AgoraSDK.log"));
+    QVERIFY(AgoraObject::Instance()->SetLogFile(logPath));
+    QCOMPARE(AgoraObject::Instance()->GetRtcEngine()->logFilePath(), logPath);
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    QVERIFY(written.contains("initialize("));
+    QVERIFY(written.contains("rtc.log_file"));
+}
+
+QTEST_MAIN(TestSigninForm)
+#include "tst_signinform.moc"
