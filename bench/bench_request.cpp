@@ -132,6 +132,9 @@ int main(int argc, char** argv)
     qputenv("no_proxy", "127.0.0.1,localhost");
     QCoreApplication app(argc, argv);
     QDir::setCurrent(home.path());
+    // The log files are written as in the program; echoing every entry to a terminal would time
+    // the terminal rather than the framework.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     lutest::LocalService service;
     service.addRoute(QStringLiteral("GET"), kPath, [](const lutest::RecordedRequest&) { return lutest::Reply(); });

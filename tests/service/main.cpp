@@ -9,7 +9,9 @@
 #include <mutex>
 
 #include "localservice.h"
+#include "signinroutes.h"
 #include "studentroutes.h"
+#include "updateroutes.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -37,7 +39,11 @@ int main(int argc, char** argv)
     }
 
     lutest::LocalService service;
+    // The sample student, schedule and records, the sign-in of the sample phone numbers (code
+    // 246810), and the version check with its installer.
     lutest::StudentRoutes::install(service);
+    lutest::SigninRoutes signin(service);
+    lutest::UpdateRoutes updates(service);
     if (!service.start(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -1,0 +1,265 @@
+#include "programdriver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "support/screenshot.h"
+
+namespace {
+const QString kProgram = QStringLiteral(LU_PROGRAM_PATH);
+// The folders of the program are named after the program file.
+const QString kProgramName = QStringLiteral("Quillmate-student");
+constexpr int kPollMs = 50;
+
+// xdotool's search by process also answers the root window, which has no owner.
+QString rootWindowId()
+{
+    static QString id;
+    if (id.isEmpty()) {
+        QProcess xwininfo;
+        xwininfo.start(QStringLiteral("xwininfo"), { QStringLiteral("-root") });
+        xwininfo.waitForFinished(5000);
+        const QRegularExpression pattern(QStringLiteral("Window id: (0x[0-9a-fA-F]+)"));
+        const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(xwininfo.readAllStandardOutput()));
+        if (match.hasMatch())
+            id = QString::number(match.captured(1).toULongLong(nullptr, 16));
+    }
+    return id;
+}
+} // namespace
+
+const QSize ProgramDriver::mainWindowSize(1920, 1080);
+const QSize ProgramDriver::updateDialogSize(550, 551);
+const QSize ProgramDriver::messageBoxSize(584, 356);
+
+ProgramDriver::ProgramDriver(QObject* parent)
+    : QObject(parent)
+    , dir(std::make_unique<QTemporaryDir>())
+{
+    folder = dir->path();
+    program.setProgram(kProgram);
+    program.setWorkingDirectory(folder);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setStandardOutputFile(folder + QStringLiteral("/program-output.txt"));
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+}
+
+ProgramDriver::~ProgramDriver()
+{
+    kill();
+}
+
+void ProgramDriver::setServerApi(const QString& api)
+{
+    QSettings settings(folder + QStringLiteral("/LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("App/ServerModel"), 1);
+    settings.setValue(QStringLiteral("ReleaseServerInfo/serverApi"), api);
+    settings.setValue(QStringLiteral("ReleaseServerInfo/serverPurchase"), api);
+    settings.setValue(QStringLiteral("ReleaseServerInfo/serverSchedule"), api);
+    settings.setValue(QStringLiteral("ReleaseServerInfo/serverWebSocket"),
+        QString(api).replace(QStringLiteral("http://"), QStringLiteral("ws://")));
+    settings.sync();
+}
+
+void ProgramDriver::setEnvironment(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment = program.processEnvironment();
+    environment.insert(name, value);
+    program.setProcessEnvironment(environment);
+}
+
+bool ProgramDriver::start()
+{
+    sawMainWindow = false;
+    program.start();
+    return program.waitForStarted(10000);
+}
+
+void ProgramDriver::kill()
+{
+    if (program.state() == QProcess::NotRunning)
+        return;
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+bool ProgramDriver::waitForExit(int timeoutMs)
+{
+    return waitUntil([this] { return program.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+QString ProgramDriver::output() const
+{
+    QFile file(folder + QStringLiteral("/program-output.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString ProgramDriver::runTool(const QString& tool, const QStringList& arguments, bool* ok)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    const bool finished = process.waitForFinished(5000);
+    if (ok)
+        *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QList<MappedWindow> ProgramDriver::mappedWindows()
+{
+    QList<MappedWindow> windows;
+    if (program.state() != QProcess::Running)
+        return windows;
+    // The program sets _NET_WM_PID on its windows; "--onlyvisible" keeps the viewable ones.
+    const QStringList ids = runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            QString::number(program.processId()), QStringLiteral("") })
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        if (id == rootWindowId())
+            continue;
+        bool ok = false;
+        const QString shell = runTool(
+            QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id }, &ok);
+        if (!ok)
+            continue;
+        QMap<QString, int> values;
+        for (const QString& line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        MappedWindow window { id,
+            QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))) };
+        if (window.geometry.size() == mainWindowSize)
+            sawMainWindow = true;
+        windows.append(window);
+    }
+    return windows;
+}
+
+bool ProgramDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        mappedWindows();
+        if (condition())
+            return true;
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(kPollMs);
+    }
+}
+
+std::optional<MappedWindow> ProgramDriver::waitForWindow(const QSize& size, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        for (const MappedWindow& window : mappedWindows()) {
+            if (window.geometry.size() == size)
+                return window;
+        }
+        if (timer.elapsed() > timeoutMs || program.state() != QProcess::Running)
+            return std::nullopt;
+        QTest::qWait(kPollMs);
+    }
+}
+
+bool ProgramDriver::waitForNoWindow(const QSize& size, int timeoutMs)
+{
+    return waitUntil(
+        [this, size] {
+            for (const MappedWindow& window : mappedWindows()) {
+                if (window.geometry.size() == size)
+                    return false;
+            }
+            return true;
+        },
+        timeoutMs);
+}
+
+bool ProgramDriver::pointAt(const QPoint& screenPosition)
+{
+    bool ok = false;
+    runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(screenPosition.x()), QString::number(screenPosition.y()) }, &ok);
+    return ok;
+}
+
+bool ProgramDriver::click(const QPoint& screenPosition)
+{
+    bool ok = false;
+    runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(screenPosition.x()), QString::number(screenPosition.y()),
+            QStringLiteral("click"), QStringLiteral("1") },
+        &ok);
+    return ok;
+}
+
+bool ProgramDriver::type(const QString& text)
+{
+    bool ok = false;
+    runTool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text },
+        &ok);
+    return ok;
+}
+
+bool ProgramDriver::key(const QString& keyName)
+{
+    bool ok = false;
+    runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), keyName }, &ok);
+    return ok;
+}
+
+QImage ProgramDriver::screenshot(const QString& name)
+{
+    const QString directory = LuScreenshot::directory();
+    QDir().mkpath(directory);
+    const QString path = QDir(directory).filePath(name + QStringLiteral(".png"));
+    bool ok = false;
+    runTool(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path }, &ok);
+    return ok ? QImage(path) : QImage();
+}
+
+QString ProgramDriver::programDataFolder()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QLatin1Char('/') + kProgramName;
+}
+
+QString ProgramDriver::programConfigFolder()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + kProgramName;
+}
+
+QString ProgramDriver::readLogs(const QString& suffix)
+{
+    const QDir logs(programDataFolder() + QStringLiteral("/log"));
+    QString text;
+    for (const QString& name : logs.entryList({ QStringLiteral("*_") + suffix }, QDir::Files, QDir::Name)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+QString ProgramDriver::debugLog()
+{
+    return readLogs(QStringLiteral("debug.txt"));
+}
+
+QString ProgramDriver::errorLog()
+{
+    return readLogs(QStringLiteral("error.txt"));
+}
+
+void ProgramDriver::resetProfile()
+{
+    QDir(programDataFolder()).removeRecursively();
+    QDir(programConfigFolder()).removeRecursively();
+}

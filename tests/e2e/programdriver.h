@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTemporaryDir;
+
+// One top-level window of the program that X shows.
+struct MappedWindow {
+    QString id;
+    QRect geometry;
+};
+
+// Runs the real program in a working folder of its own and plays the student from outside, through
+// the X server alone: the windows it maps (xdotool), mouse clicks and typed keys (xdotool) and
+// pictures of the screen (ImageMagick). It also reads what the program leaves on disk: its logs and
+// its settings under the XDG folders of the test.
+class ProgramDriver : public QObject {
+    Q_OBJECT
+
+public:
+    // Window sizes of the program on a 1920 x 1080 screen.
+    static const QSize mainWindowSize;
+    static const QSize updateDialogSize;
+    static const QSize messageBoxSize;
+
+    explicit ProgramDriver(QObject* parent = nullptr);
+    ~ProgramDriver() override;
+
+    // Writes LuServer.ini for the release group with this API address into the working folder.
+    void setServerApi(const QString& api);
+    void setEnvironment(const QString& name, const QString& value);
+    bool start();
+    void kill();
+    // Waits for the program to end by itself.
+    bool waitForExit(int timeoutMs);
+    QProcess& process() { return program; }
+    QString workingFolder() const { return folder; }
+    // What the program wrote to stdout and stderr.
+    QString output() const;
+
+    // The windows shown right now. Every poll also notes whether the main window was ever shown.
+    QList<MappedWindow> mappedWindows();
+    bool mainWindowEverMapped() const { return sawMainWindow; }
+    // Polls (in small steps, up to the deadline) until a window of that size is shown; its geometry.
+    std::optional<MappedWindow> waitForWindow(const QSize& size, int timeoutMs = 15000);
+    bool waitForNoWindow(const QSize& size, int timeoutMs = 10000);
+    // Polls the windows (so that a short-lived main window is seen) while waiting for the condition.
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+    // Without a window manager X gives the keyboard to the window under the pointer.
+    static bool pointAt(const QPoint& screenPosition);
+    static bool click(const QPoint& screenPosition);
+    static bool type(const QString& text);
+    static bool key(const QString& keyName);
+    // A picture of the whole screen, kept as <name>.png in the screenshot folder.
+    static QImage screenshot(const QString& name);
+
+    // The logs of the program, every user's file of that kind together.
+    static QString debugLog();
+    static QString errorLog();
+    static QString programDataFolder();
+    static QString programConfigFolder();
+    // Forgets the previous runs: settings, head picture, logs.
+    static void resetProfile();
+
+private:
+    static QString runTool(const QString& tool, const QStringList& arguments, bool* ok = nullptr);
+    static QString readLogs(const QString& suffix);
+
+    QProcess program;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder;
+    bool sawMainWindow = false;
+};
