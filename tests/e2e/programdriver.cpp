@@ -204,8 +204,8 @@ bool ProgramDriver::click(const QPoint& screenPosition)
 bool ProgramDriver::type(const QString& text)
 {
     bool ok = false;
-    runTool(QStringLiteral("xdotool"), { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text },
-        &ok);
+    runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text }, &ok);
     return ok;
 }
 

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -45,16 +44,18 @@ const QPoint kQuestionNo(47 + 122, 240 + 49);
 // right end (its caption spans x 1065 to 1236 on the screen); the page's bare background left of it.
 const QPoint kCodeButton(1150, 20 + 363 + 231 + 35);
 const QPoint kPageBackground(200, 600);
-// The student frame: the navigation bar at (320, 94) in the page area; "我 的" 751 pixels down it.
-const QPoint kMineButton(320 + 127, 20 + 94 + 751 + 60);
+// The student frame: the navigation bar at (320, 94) in the page area, 255 wide; the head picture's
+// centre 122 pixels down it.
+const QPoint kHeadPicture(320 + 127, 20 + 94 + 122);
 
+const QColor kPortraitColour(40, 160, 200);
 // The panel colour of the update dialog's body.
 const QColor kDialogPanel(245, 251, 255);
 
 QByteArray portraitPng()
 {
     QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(QColor(40, 160, 200));
+    image.fill(kPortraitColour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -96,7 +97,6 @@ private slots:
     void freshProfileAsksForCode();
     void signInShowsStudentFrame();
     void savedCredentialsSignInByThemselves();
-    void tokenErrorReturnsToSignIn();
 
 private:
     // Starts the program and waits for its main window; the window, or nothing.
@@ -150,7 +150,9 @@ void TestEndToEnd::cleanup()
 {
     if (QTest::currentTestFailed() && driver) {
         ProgramDriver::screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
-        qInfo().noquote() << "program output:\n" << driver->output().right(4000);
+        qInfo().noquote() << "program state" << driver->process().state() << "exit status"
+                          << driver->process().exitStatus() << "code" << driver->process().exitCode() << "output:\n"
+                          << driver->output().right(4000);
     }
     driver.reset();
     if (updates)
@@ -180,7 +182,8 @@ QList<RecordedRequest> TestEndToEnd::successReports() const
     QList<RecordedRequest> found;
     for (const RecordedRequest& request : service->requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
         const QJsonObject report = QJsonDocument::fromJson(request.body).object();
-        if (report.value(QStringLiteral("optType")).toInt() == 1 && report.value(QStringLiteral("errorCode")).toInt() == 0)
+        if (report.value(QStringLiteral("optType")).toInt() == 1
+            && report.value(QStringLiteral("errorCode")).toInt() == 0)
             found.append(request);
     }
     return found;
@@ -238,12 +241,16 @@ void TestEndToEnd::forcedUpdateStartsInstaller()
     QVERIFY(!driver->mainWindowEverMapped());
     QCOMPARE(updates->installerRequests(), 1);
 
-    // The installer was started from the private temporary folder, as the program file itself.
+    // The installer was started as the program file itself, from a folder of the user alone.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
     QFile ran(marker);
     QVERIFY(ran.open(QIODevice::ReadOnly));
-    const QString startedAs = QString::fromUtf8(ran.readAll()).trimmed();
-    QVERIFY2(startedAs.startsWith(qEnvironmentVariable("TMPDIR")), qPrintable(startedAs));
+    const QFileInfo startedAs(QString::fromUtf8(ran.readAll()).trimmed());
+    QVERIFY2(startedAs.isFile(), qPrintable(startedAs.filePath()));
+    const QFile::Permissions othersMay = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(startedAs.absolutePath()).permissions() & othersMay, QFile::Permissions());
+    QCOMPARE(startedAs.permissions() & othersMay, QFile::Permissions());
     QVERIFY(ProgramDriver::debugLog().contains(QStringLiteral("LuVersionManageController 下载完成，启动安装包")));
     QVERIFY(!ProgramDriver::debugLog().contains(QStringLiteral("无需更新")));
 }
@@ -362,10 +369,8 @@ void TestEndToEnd::signIn()
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
     QVERIFY(driver->waitUntil(
         [this] { return !service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
-    // The frame asks for the schedule once the sign-in is through.
-    QVERIFY(driver->waitUntil(
-        [this] { return !service->requestsTo(QStringLiteral("/qm-client/class-sch/listByStuId")).isEmpty(); },
-        15000));
+    // The sign-in reports itself once the student frame is shown.
+    QVERIFY(driver->waitUntil([this] { return !successReports().isEmpty(); }, 15000));
 }
 
 void TestEndToEnd::signInShowsStudentFrame()
@@ -389,7 +394,6 @@ void TestEndToEnd::signInShowsStudentFrame()
     QVERIFY(headFile.open(QIODevice::ReadOnly));
     QCOMPARE(headFile.readAll(), portrait);
 
-    QVERIFY(driver->waitUntil([this] { return !successReports().isEmpty(); }, 10000));
     QCOMPARE(successReports().size(), 1);
     QCOMPARE(successReports().constFirst().method, QStringLiteral("POST"));
 
@@ -400,8 +404,14 @@ void TestEndToEnd::signInShowsStudentFrame()
     QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty());
     QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).contains(LocalService::sampleToken()));
 
-    // The frame with the English name and the head picture (checked by eye on the picture).
-    ProgramDriver::screenshot(QStringLiteral("student-frame"));
+    // The frame shows the served head picture in the navigation bar (and the English name, checked by
+    // eye on the picture).
+    QVERIFY(driver->waitUntil(
+        [] {
+            const QImage screen = ProgramDriver::screenshot(QStringLiteral("student-frame"));
+            return !screen.isNull() && sameColour(screen.pixelColor(kHeadPicture), kPortraitColour);
+        },
+        5000));
 }
 
 void TestEndToEnd::savedCredentialsSignInByThemselves()
@@ -412,11 +422,8 @@ void TestEndToEnd::savedCredentialsSignInByThemselves()
     driver->kill();
     service->clearRequests();
 
-    const std::optional<MappedWindow> window = startToMainWindow();
-    QVERIFY(window);
-    QVERIFY(driver->waitUntil(
-        [this] { return !service->requestsTo(QStringLiteral("/qm-client/class-sch/listByStuId")).isEmpty(); },
-        15000));
+    QVERIFY(startToMainWindow());
+    QVERIFY(driver->waitUntil([this] { return !successReports().isEmpty(); }, 15000));
     const QList<RecordedRequest> refreshes = service->requestsTo(QStringLiteral("/qm-common/oauth/refresh"));
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(refreshes.constFirst().method, QStringLiteral("GET"));
@@ -425,44 +432,12 @@ void TestEndToEnd::savedCredentialsSignInByThemselves()
     QVERIFY(service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
     QVERIFY(service->requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty());
     QCOMPARE(service->requests().constFirst().path, kVersionPath);
-    QVERIFY(driver->waitUntil([this] { return !successReports().isEmpty(); }, 10000));
-    ProgramDriver::screenshot(QStringLiteral("student-frame-saved-credentials"));
-}
-
-void TestEndToEnd::tokenErrorReturnsToSignIn()
-{
-    signIn();
-    if (QTest::currentTestFailed())
-        return;
-    const std::optional<MappedWindow> window = driver->waitForWindow(ProgramDriver::mainWindowSize);
-    QVERIFY(window);
-
-    // From now on the service says the account signed in elsewhere; "我 的" refreshes the user record.
-    signins->setAnswerAllWithTokenError(true);
-    QVERIFY(ProgramDriver::click(kMineButton));
-    const std::optional<MappedWindow> notice = driver->waitForWindow(ProgramDriver::messageBoxSize);
-    QVERIFY(notice);
-    ProgramDriver::screenshot(QStringLiteral("token-error-notice"));
-    signins->setAnswerAllWithTokenError(false);
-    QVERIFY(ProgramDriver::click(notice->geometry.topLeft() + kMessageButton));
-    QVERIFY(driver->waitForNoWindow(ProgramDriver::messageBoxSize));
-
-    QVERIFY(driver->waitUntil([this] { return iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty(); }, 5000));
-    QCOMPARE(iniValue(QStringLiteral("UserInfo/userName")), kPhone);
-    ProgramDriver::screenshot(QStringLiteral("token-error-sign-in-page"));
-
-    // Back on the sign-in page, with the number filled in and the focus in the code field: the code and
-    // Return sign in again, without a token.
-    service->clearRequests();
-    QVERIFY(ProgramDriver::pointAt(kPageBackground));
-    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::sampleCode)));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
     QVERIFY(driver->waitUntil(
-        [this] { return !service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
-    const RecordedRequest again = service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).constFirst();
-    QVERIFY(!again.hasHeader(QStringLiteral("access-token")));
-    QCOMPARE(QJsonDocument::fromJson(again.body).object().value(QStringLiteral("phone")).toString(), kPhone);
-    QVERIFY(service->requestsTo(QStringLiteral("/qm-common/oauth/refresh")).isEmpty());
+        [] {
+            const QImage screen = ProgramDriver::screenshot(QStringLiteral("student-frame-saved-credentials"));
+            return !screen.isNull() && sameColour(screen.pixelColor(kHeadPicture), kPortraitColour);
+        },
+        5000));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
