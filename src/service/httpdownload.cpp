@@ -1,3 +1,4 @@
+#include "service/luhttpclient.h"
 #include "service/httpdownload.h"
 
 #include <QDateTime>
@@ -22,13 +23,6 @@ constexpr qint64 NoStamp = 4294967295LL;
 // Targets with a task writing their ".tmp"; two tasks never append to the same file at once.
 QMutex targetsMutex;
 QSet<QString> activeTargets;
-
-bool isHttpUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 // Start and total of a "bytes <first>-<last>/<total>" header; total is -1 when given as "*".
 bool parseContentRange(const QByteArray& header, qint64* first, qint64* total)
@@ -134,7 +128,7 @@ qint64 HttpDownLoad::stampFromDateTime(const QVariant& lastModified)
 
 void HttpDownLoad::startDownload()
 {
-    if (!isHttpUrl(downloadUrl)) {
+    if (!LuHttpClient::isHttpUrl(downloadUrl)) {
         report(false,
             QStringLiteral("访问网址错误: %1，访问路径：%2")
                 .arg(int(QNetworkReply::ProtocolUnknownError))

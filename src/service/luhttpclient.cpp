@@ -95,6 +95,13 @@ QString LuHttpClient::url() const
     return request.url().toString();
 }
 
+bool LuHttpClient::isHttpUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 bool LuHttpClient::isRedirectAllowed(const QUrl& from, const QUrl& to)
 {
     if (!from.isValid() || !to.isValid())

@@ -35,6 +35,8 @@ public:
     QString url() const;
 
     // A redirect from one URL to the next may be followed: same scheme, host and port.
+    // Downloads accept only absolute http(s) URLs with a host.
+    static bool isHttpUrl(const QUrl& url);
     static bool isRedirectAllowed(const QUrl& from, const QUrl& to);
 
 signals:

@@ -13,13 +13,6 @@ namespace {
 
 constexpr int MaxRedirects = 10;
 
-bool isHttpUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 int httpStatus(const QNetworkReply* reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -39,7 +32,7 @@ void LuHttpFileDownloader::download(const QUrl& url, QFile* file, int seconds)
         qDebug("当前有其他文件正在下载");
         return;
     }
-    if (url.url().isEmpty() || !isHttpUrl(url) || !file) {
+    if (url.url().isEmpty() || !LuHttpClient::isHttpUrl(url) || !file) {
         emit downloadFinished(false);
         return;
     }
@@ -87,7 +80,7 @@ void LuHttpFileDownloader::next()
     while (!urls.isEmpty() && !files.isEmpty()) {
         const QUrl url = urls.takeFirst();
         QFile* file = files.takeFirst();
-        if (file && isHttpUrl(url) && file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (file && LuHttpClient::isHttpUrl(url) && file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             currentFile = file;
             redirectCount = 0;
             sendGet(url);
@@ -106,7 +99,7 @@ void LuHttpFileDownloader::next()
             }
             return;
         }
-        if (file && isHttpUrl(url))
+        if (file && LuHttpClient::isHttpUrl(url))
             qCritical().noquote() << QStringLiteral("cannot open ") + file->fileName()
                     + QStringLiteral(" for writing ...");
         success = false;

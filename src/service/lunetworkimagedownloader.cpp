@@ -7,17 +7,6 @@
 #include "core/lupathmanager.h"
 #include "service/luhttpclient.h"
 
-namespace {
-
-bool isHttpUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-} // namespace
-
 LuNetWorkImageDownloader::LuNetWorkImageDownloader()
     : client(new LuHttpClient(this))
 {
@@ -43,7 +32,7 @@ QString LuNetWorkImageDownloader::pictureSuffix(const QString& url)
 
 void LuNetWorkImageDownloader::addImageDownLoadTask(const QString& url)
 {
-    if (!isHttpUrl(QUrl(url)))
+    if (!LuHttpClient::isHttpUrl(QUrl(url)))
         return;
     if (pendingUrls.contains(url) || url == currentUrl)
         return;
