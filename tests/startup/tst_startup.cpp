@@ -42,6 +42,7 @@ class TestStartup : public QObject
 private slots:
     void cleanup();
     void secondCopyLeavesFirstRunning();
+    void twoCopiesStartedTogether();
     void missingStyleSheetIsReported();
     void leftoverWebCacheIsRemoved();
 
@@ -89,6 +90,24 @@ void TestStartup::secondCopyLeavesFirstRunning()
 
     QVERIFY(!first->waitForFinished(500));
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestStartup::twoCopiesStartedTogether()
+{
+    QProcess* one = start(kProgram);
+    QProcess* other = start(kProgram);
+    QVERIFY(one->waitForStarted());
+    QVERIFY(other->waitForStarted());
+
+    // Exactly one of them gives way, with the warning and exit code 0.
+    QTRY_VERIFY_WITH_TIMEOUT(one->state() == QProcess::NotRunning || other->state() == QProcess::NotRunning, 15000);
+    QProcess* refused = one->state() == QProcess::NotRunning ? one : other;
+    QProcess* kept = refused == one ? other : one;
+    QCOMPARE(refused->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(refused->exitCode(), 0);
+    QVERIFY(QString::fromUtf8(refused->readAllStandardError()).contains(QStringLiteral("只能启动一个进程！")));
+    QVERIFY(!kept->waitForFinished(1000));
+    QCOMPARE(kept->state(), QProcess::Running);
 }
 
 void TestStartup::missingStyleSheetIsReported()
