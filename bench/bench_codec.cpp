@@ -7,44 +7,14 @@
 #include <QJsonObject>
 
 #include "model/lujsoncodec.h"
+#include "schedulereply.h"
 
 namespace {
 
-QByteArray scheduleReply(int lessons)
-{
-    QJsonArray data;
-    for (int i = 0; i < lessons; ++i) {
-        QJsonObject lesson;
-        lesson.insert(QStringLiteral("id"), 10000 + i);
-        lesson.insert(
-            QStringLiteral("classDate"), QStringLiteral("2021-09-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
-        lesson.insert(QStringLiteral("courseDetailEnName"), QStringLiteral("Unit %1: Colours and shapes").arg(i));
-        lesson.insert(QStringLiteral("courseDetailCnName"), QStringLiteral("第%1课 颜色和形状").arg(i));
-        lesson.insert(QStringLiteral("courseDetailDescription"),
-            QStringLiteral("Children name the colours and shapes around them and answer in full sentences."));
-        lesson.insert(
-            QStringLiteral("courseDetailCoverHPhoto"), QStringLiteral("https://cdn.example.com/cover/%1.png").arg(i));
-        lesson.insert(
-            QStringLiteral("courseDetailPrepareUrl"), QStringLiteral("https://cdn.example.com/prepare/%1.mp4").arg(i));
-        lesson.insert(QStringLiteral("startTime"), QStringLiteral("18:30"));
-        lesson.insert(QStringLiteral("duration"), 1500);
-        lesson.insert(QStringLiteral("isPay"), i % 3 != 0);
-        lesson.insert(QStringLiteral("remainLessonCnt"), 500 - i);
-        data.append(lesson);
-    }
-    QJsonObject envelope;
-    envelope.insert(QStringLiteral("success"), true);
-    envelope.insert(QStringLiteral("errorCode"), 0);
-    envelope.insert(QStringLiteral("errorMessage"), QString());
-    envelope.insert(QStringLiteral("total"), lessons);
-    envelope.insert(QStringLiteral("data"), data);
-    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-}
-
 const QByteArray& reply()
 {
-    static const QByteArray bytes = scheduleReply(500);
-    return bytes;
+    static const QByteArray s_bytes = scheduleReply(500);
+    return s_bytes;
 }
 
 void BM_LuJsonCodecSchedule(benchmark::State& state)

@@ -7,6 +7,8 @@
 #include "core/lupathmanager.h"
 #include "core/lustudentsettings.h"
 
+#include "benchprofile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +23,7 @@
 #include <memory>
 
 namespace {
-const QString kText
+const QString s_text
     = QStringLiteral("LuHttpRequest https://api.example.com/qm-client/course/list?num=1&row=500 正常返回");
 
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) { }
@@ -30,7 +32,7 @@ void BM_LuLoggerDebugLog(benchmark::State& state)
 {
     LuLogger* logger = LuLogger::instance();
     for (auto _ : state)
-        logger->debugLog(kText);
+        logger->debugLog(s_text);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LuLoggerDebugLog);
@@ -47,7 +49,7 @@ void BM_OpenQFileAppend(benchmark::State& state)
         // The same entry as the logger's, flushed to the file like each of its entries.
         stream << QStringLiteral("%1 %2 %3")
                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")),
-                          QStringLiteral("8.18.pm"), kText)
+                          QStringLiteral("8.18.pm"), s_text)
                << "\r\n\r\n";
         stream.flush();
     }
@@ -79,21 +81,11 @@ BENCHMARK(BM_OpenQSettingsValue);
 int main(int argc, char** argv)
 {
     // A profile of its own, so the benchmark writes nothing into the real one.
-    auto profile = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lu-bench-XXXXXX"));
-    if (!profile->isValid()) {
+    const auto profile = useBenchProfile();
+    if (!profile) {
         std::fprintf(stderr, "cannot create a temporary profile\n");
         return 1;
     }
-    const QByteArray root = QFile::encodeName(profile->path());
-    for (const char* name : { "home", "config", "data", "cache", "runtime" })
-        QDir().mkpath(profile->path() + QLatin1Char('/') + QLatin1String(name));
-    qputenv("HOME", root + "/home");
-    qputenv("XDG_CONFIG_HOME", root + "/config");
-    qputenv("XDG_DATA_HOME", root + "/data");
-    qputenv("XDG_CACHE_HOME", root + "/cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    QFile::setPermissions(
-        profile->path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCoreApplication app(argc, argv);
     // The logger copies every entry to Qt's message output; keep the report readable.

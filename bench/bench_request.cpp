@@ -1,11 +1,21 @@
-// One service round trip through the request framework (LuHttpRequest on the network thread,
-// with its logging and decoding) against a bare QNetworkAccessManager GET of the same loopback URL
-// on the local service. The framework should stay within 1.5x of the bare round trip.
+// One service round trip through the request framework (LuHttpRequest on the network thread, with
+// its settings reads, logging and decoding) against a bare QNetworkAccessManager GET of the same
+// loopback URL on the local service.
+//
+// Like for like: every framework request owns its client and manager, so it opens a connection of
+// its own; the bare GET it is compared with does the same (a fresh manager each time). The three
+// kinds run interleaved, round by round, so that a change of the machine's load hits them alike,
+// and the figures are medians. Target: the framework within 1.2x of the bare round trip. A bare
+// manager that keeps its connection alive is reported for reference; the local service answers it
+// as fast as a fresh connection (TCP_NODELAY), where it was held back by Nagle's algorithm before.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,105 +31,101 @@
 #include "core/threadmanager.h"
 #include "localservice.h"
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
-#include "service/luhttpclient.h"
 #include "service/luhttprequest.h"
 
 namespace {
-lutest::LocalService* g_service = nullptr;
-double g_frameworkNs = 0;
-double g_bareFreshNs = 0;
-double g_bareSharedNs = 0;
+lutest::LocalService* s_service = nullptr;
+double s_frameworkUs = 0;
+double s_bareFreshUs = 0;
+double s_bareKeptUs = 0;
 
-const QString kPath = QStringLiteral("/bench/ping");
+const QString s_path = QStringLiteral("/bench/ping");
 
 class PingRequest : public LuHttpRequest {
 public:
-    void slotRequest() override
-    {
-        const QNetworkRequest request = serviceRequest(kPath, true);
-        client->sendRequest(2, request, QByteArray());
-        logRequest(request.url());
-    }
+    void slotRequest() override { sendCall(LuHttpOperation::Get, s_path, WithToken); }
 
 protected:
     void messageParsing(const QByteArray& body) override
     {
-        LuReplyStatus status;
-        const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
-        logOutcome(QStringLiteral("PingRequest"), ok ? QStringLiteral("正常返回") : QStringLiteral("数据返回异常"));
-        emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
-        finishRequest();
+        answerReply(body, &LuJsonCodec::isReplySucceeded, { QStringLiteral("PingRequest"), DataError });
     }
 };
 
-template <typename Body> double timeIterations(benchmark::State& state, Body body)
+double frameworkRoundTrip(bool& failed)
+{
+    // From the creation of the request (its client and manager) to its answer, as a caller sees it.
+    const auto start = std::chrono::steady_clock::now();
+    QEventLoop loop;
+    auto* request = new PingRequest;
+    request->moveToThread(ThreadManager::httpThread());
+    QObject::connect(request, &LuHttpRequest::requestFinishedSignal, &loop, [&](bool ok, int, const QString&) {
+        failed = failed || !ok;
+        loop.quit();
+    });
+    request->startRequest();
+    loop.exec();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// From the creation of the manager (unless one is kept) to the end of the reply.
+double bareRoundTrip(QNetworkAccessManager* kept, bool& failed)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    return state.iterations() ? ns / double(state.iterations()) : 0;
-}
-
-void BM_LuHttpRequest(benchmark::State& state)
-{
-    bool failed = false;
-    g_frameworkNs = timeIterations(state, [&] {
-        QEventLoop loop;
-        auto* request = new PingRequest;
-        request->moveToThread(ThreadManager::httpThread());
-        QObject::connect(request, &LuHttpRequest::requestFinishedSignal, &loop, [&](bool ok, int, const QString&) {
-            failed = failed || !ok;
-            loop.quit();
-        });
-        request->startRequest();
-        loop.exec();
-    });
-    if (failed)
-        state.SkipWithError("a request failed");
-}
-
-void bareGet(QNetworkAccessManager& manager, const QUrl& url, bool& failed)
-{
+    std::unique_ptr<QNetworkAccessManager> fresh;
+    QNetworkAccessManager* manager = kept;
+    if (!manager) {
+        fresh = std::make_unique<QNetworkAccessManager>();
+        manager = fresh.get();
+    }
     QEventLoop loop;
-    QNetworkRequest request(url);
+    QNetworkRequest request(QUrl(s_service->baseUrl() + s_path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply* reply = manager.get(request);
+    QNetworkReply* reply = manager->get(request);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     benchmark::DoNotOptimize(reply->readAll());
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    // Cleaning up is not timed, as the framework's requests delete themselves after answering.
     failed = failed || reply->error() != QNetworkReply::NoError;
-    reply->deleteLater();
+    delete reply;
+    fresh.reset();
+    return us;
 }
 
-// Like for like: the framework gives every request its own manager, so a fresh connection.
-void BM_BareFreshManager(benchmark::State& state)
+double median(std::vector<double> values)
 {
-    const QUrl url(g_service->baseUrl() + kPath);
-    bool failed = false;
-    g_bareFreshNs = timeIterations(state, [&] {
-        QNetworkAccessManager manager;
-        bareGet(manager, url, failed);
-    });
-    if (failed)
-        state.SkipWithError("a request failed");
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// For reference: one manager that keeps its connection alive.
-void BM_BareSharedManager(benchmark::State& state)
+// One round: a framework request, a bare GET with a fresh manager, a bare GET on a kept-alive one.
+void BM_FrameworkAgainstBare(benchmark::State& state)
 {
-    const QUrl url(g_service->baseUrl() + kPath);
-    QNetworkAccessManager manager;
+    QNetworkAccessManager kept;
     bool failed = false;
-    g_bareSharedNs = timeIterations(state, [&] { bareGet(manager, url, failed); });
-    if (failed)
+    bareRoundTrip(&kept, failed); // opens the kept connection
+    std::vector<double> framework, fresh, keptAlive;
+    for (auto _ : state) {
+        framework.push_back(frameworkRoundTrip(failed));
+        fresh.push_back(bareRoundTrip(nullptr, failed));
+        keptAlive.push_back(bareRoundTrip(&kept, failed));
+    }
+    if (failed) {
         state.SkipWithError("a request failed");
+        return;
+    }
+    s_frameworkUs = median(framework);
+    s_bareFreshUs = median(fresh);
+    s_bareKeptUs = median(keptAlive);
+    state.counters["framework_us"] = s_frameworkUs;
+    state.counters["bare_fresh_us"] = s_bareFreshUs;
+    state.counters["bare_kept_alive_us"] = s_bareKeptUs;
 }
 
-BENCHMARK(BM_LuHttpRequest)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_BareFreshManager)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_BareSharedManager)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FrameworkAgainstBare)->Unit(benchmark::kMillisecond)->Iterations(400);
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,12 +143,12 @@ int main(int argc, char** argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     lutest::LocalService service;
-    service.addRoute(QStringLiteral("GET"), kPath, [](const lutest::RecordedRequest&) { return lutest::Reply(); });
+    service.addRoute(QStringLiteral("GET"), s_path, [](const lutest::RecordedRequest&) { return lutest::Reply(); });
     if (!service.start()) {
         std::fprintf(stderr, "cannot start the local service\n");
         return 1;
     }
-    g_service = &service;
+    s_service = &service;
     {
         QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
         settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), service.baseUrl());
@@ -153,12 +159,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (g_frameworkNs > 0 && g_bareFreshNs > 0) {
-        std::printf(
-            "framework / bare round trip (fresh manager each): %.2f (target <= 1.5)\n", g_frameworkNs / g_bareFreshNs);
+    if (s_frameworkUs > 0 && s_bareFreshUs > 0) {
+        std::printf("median round trip: framework %.0f us, bare (fresh manager) %.0f us, bare (kept-alive "
+                    "manager) %.0f us\n",
+            s_frameworkUs, s_bareFreshUs, s_bareKeptUs);
+        std::printf("framework / bare round trip, each on a connection of its own: %.2f (target <= 1.2)\n",
+            s_frameworkUs / s_bareFreshUs);
     }
-    if (g_frameworkNs > 0 && g_bareSharedNs > 0)
-        std::printf("framework / bare round trip (kept-alive manager): %.2f\n", g_frameworkNs / g_bareSharedNs);
 
     ThreadManager::releaseThreads();
     service.stop();

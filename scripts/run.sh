@@ -16,6 +16,10 @@ if [ ! -f "$work/LuServer.ini" ]; then
 fi
 trap '[ -z "$service" ] || kill "$service" 2>/dev/null || true' EXIT
 cd "$work"
+# The web engine's sandbox refuses to start for root; an ordinary user keeps it.
+if [ "$(id -u)" = 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1920x1080x24" "$bin/Quillmate-student"
 else

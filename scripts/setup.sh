@@ -6,9 +6,10 @@ packages=(
     qtbase5-dev qtwebengine5-dev libqt5websockets5-dev libqt5webchannel5-dev qtmultimedia5-dev
     libqt5multimedia5-plugins libqt5svg5-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
-    libqrencode-dev libmp3lame-dev libsodium-dev libcpp-httplib-dev libbenchmark-dev
-    xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils
-    fonts-noto-cjk fonts-dejavu-core zbar-tools mpg123 sox iputils-ping
+    libqrencode-dev libpulse-dev libmp3lame-dev libsodium-dev libcpp-httplib-dev libbenchmark-dev
+    xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils lame
+    fonts-noto-cjk fonts-dejavu-core zbar-tools mpg123 sox iputils-ping iproute2
+    lame gstreamer1.0-tools dbus openssl clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -82,7 +82,7 @@ int LuApplication::run()
 
     LuVersionManageController* versionCheck = LuVersionManageController::instance();
     connect(versionCheck, &LuVersionManageController::checkVersionFinished, this,
-            [] { LuMainWindow::instance()->showOnWorkArea(); });
+        [] { LuMainWindow::instance()->showOnWorkArea(); });
     versionCheck->checkVersion();
 
     return exec();

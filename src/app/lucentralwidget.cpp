@@ -13,46 +13,46 @@ LuCentralWidget::LuCentralWidget(QWidget* parent)
     setUseDesktopScale(false);
     setBaseSize(1920, 1020);
 
-    titleWidget = new LuTitleWidget(this);
-    stackedWidget = new QStackedWidget(this);
-    stackedWidget->setObjectName(QStringLiteral("centralStack"));
-    shadeWidget = new QWidget(this, Qt::FramelessWindowHint);
-    shadeWidget->setObjectName(QStringLiteral("shade"));
+    m_titleWidget = new LuTitleWidget(this);
+    m_stackedWidget = new QStackedWidget(this);
+    m_stackedWidget->setObjectName(QStringLiteral("centralStack"));
+    m_shadeWidget = new QWidget(this, Qt::FramelessWindowHint);
+    m_shadeWidget->setObjectName(QStringLiteral("shade"));
     // A plain QWidget paints its style-sheet background only with this attribute.
-    shadeWidget->setAttribute(Qt::WA_StyledBackground);
-    shadeWidget->setStyleSheet(QStringLiteral("QWidget{background:rgba(0,0,0,0.5);}"));
+    m_shadeWidget->setAttribute(Qt::WA_StyledBackground);
+    m_shadeWidget->setStyleSheet(QStringLiteral("QWidget{background:rgba(0,0,0,0.5);}"));
     setShade(false);
 
     LuMainWindow* window = LuMainWindow::instance();
-    connect(titleWidget, &LuTitleWidget::minimumSignnal, window, &LuMainWindow::showMinimizeSlot);
-    connect(titleWidget, &LuTitleWidget::quitSignal, window, &LuMainWindow::quitSlot);
+    connect(m_titleWidget, &LuTitleWidget::minimumSignnal, window, &LuMainWindow::showMinimizeSlot);
+    connect(m_titleWidget, &LuTitleWidget::quitSignal, window, &LuMainWindow::quitSlot);
 }
 
 void LuCentralWidget::setShade(bool on)
 {
-    shadeWidget->raise();
-    shadeWidget->setVisible(on);
+    m_shadeWidget->raise();
+    m_shadeWidget->setVisible(on);
 }
 
 bool LuCentralWidget::isShadeOn() const
 {
-    return !shadeWidget->isHidden();
+    return !m_shadeWidget->isHidden();
 }
 
 void LuCentralWidget::setTitleBackgroundColor(const QColor& color)
 {
-    titleWidget->setBackgroundColor(color);
+    m_titleWidget->setBackgroundColor(color);
     update();
 }
 
 int LuCentralWidget::titleHeight() const
 {
-    return titleWidget->height();
+    return m_titleWidget->height();
 }
 
 int LuCentralWidget::addPage(QWidget* page)
 {
-    return stackedWidget->addWidget(page);
+    return m_stackedWidget->addWidget(page);
 }
 
 void LuCentralWidget::paintEvent(QPaintEvent* event)
@@ -63,11 +63,11 @@ void LuCentralWidget::paintEvent(QPaintEvent* event)
 void LuCentralWidget::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);
-    titleWidget->setGeometry(0, 0, width(), 20);
-    const int t = titleWidget->height();
+    m_titleWidget->setGeometry(0, 0, width(), 20);
+    const int t = m_titleWidget->height();
     const QRect pageArea(0, t, width(), height() - t);
-    stackedWidget->setGeometry(pageArea);
-    shadeWidget->setGeometry(pageArea);
+    m_stackedWidget->setGeometry(pageArea);
+    m_shadeWidget->setGeometry(pageArea);
     // The overlay is a tool window of its own, so it gets the page area in screen coordinates.
     LuPageWaitWidget::instance()->setGeometry(QRect(mapToGlobal(pageArea.topLeft()), pageArea.size()));
 }

@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    LuTitleWidget* titleWidget = nullptr;
-    QStackedWidget* stackedWidget = nullptr;
-    QWidget* shadeWidget = nullptr;
+    LuTitleWidget* m_titleWidget = nullptr;
+    QStackedWidget* m_stackedWidget = nullptr;
+    QWidget* m_shadeWidget = nullptr;
 };

@@ -11,29 +11,9 @@
 #include "widgets/lumessagebox.h"
 #include "widgets/lupagewaitwidget.h"
 
-namespace {
-LuMainWindow* mainWindow = nullptr;
-}
-
-LuMainWindow* LuMainWindow::instance()
-{
-    if (!mainWindow) {
-        mainWindow = new LuMainWindow;
-    }
-    return mainWindow;
-}
-
-void LuMainWindow::deleteInstance()
-{
-    delete mainWindow;
-    mainWindow = nullptr;
-}
-
 LuMainWindow::LuMainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    // Set at once: the overlays created below may already ask for the one window.
-    mainWindow = this;
     setObjectName(QStringLiteral("LuMainWindow"));
     setWindowTitle(QStringLiteral("Quillmate-student"));
     setWindowFlags(Qt::FramelessWindowHint);
@@ -43,33 +23,28 @@ LuMainWindow::LuMainWindow(QWidget* parent)
     LuAnimationWidget::instance()->setParent(this);
 }
 
-LuMainWindow::~LuMainWindow()
-{
-    if (mainWindow == this) {
-        mainWindow = nullptr;
-    }
-}
+LuMainWindow::~LuMainWindow() = default;
 
 void LuMainWindow::setCentralWidget(LuCentralWidget* widget)
 {
-    central = widget;
+    m_central = widget;
     QMainWindow::setCentralWidget(widget);
 }
 
 LuCentralWidget* LuMainWindow::centralWidget() const
 {
-    return central;
+    return m_central;
 }
 
 int LuMainWindow::titleHeight() const
 {
-    return central ? central->titleHeight() : 0;
+    return m_central ? m_central->titleHeight() : 0;
 }
 
 void LuMainWindow::setCurrentPage(int page)
 {
-    if (central) {
-        central->setCurrentPage(page);
+    if (m_central) {
+        m_central->setCurrentPage(page);
     }
 }
 
@@ -88,8 +63,8 @@ void LuMainWindow::hideWait()
 
 void LuMainWindow::setShade(bool on)
 {
-    if (central) {
-        central->setShade(on);
+    if (m_central) {
+        m_central->setShade(on);
     }
 }
 
@@ -143,8 +118,8 @@ void LuMainWindow::resizeEvent(QResizeEvent* event)
 void LuMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (central) {
-        central->repaint();
+    if (m_central) {
+        m_central->repaint();
     }
     emit mainWindowShowSignal();
 }

@@ -2,20 +2,21 @@
 
 #include <QMainWindow>
 
+#include "core/lusingleton.h"
+
 class QMoveEvent;
 class LuCentralWidget;
 
 // The program's one frameless top-level window and the parent of every dialog. It holds the
 // central page host, owns the wait overlay and the classroom animation overlay, and keeps the
 // display and the system awake while the program runs.
-class LuMainWindow : public QMainWindow {
+class LuMainWindow : public QMainWindow, public LuSingleton<LuMainWindow> {
     Q_OBJECT
 
 public:
-    // Created on the first call without parent.
-    static LuMainWindow* instance();
-    // Deletes the window with its pages and overlays.
-    static void deleteInstance();
+    // instance() creates the window without parent on the first call; deleteInstance() (the same as
+    // destroyInstance()) deletes it with its pages and overlays.
+    static void deleteInstance() { destroyInstance(); }
 
     void setCentralWidget(LuCentralWidget* widget);
     LuCentralWidget* centralWidget() const;
@@ -51,8 +52,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class LuSingleton<LuMainWindow>;
+
     explicit LuMainWindow(QWidget* parent = nullptr);
     ~LuMainWindow() override;
 
-    LuCentralWidget* central = nullptr;
+    LuCentralWidget* m_central = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <QStackedWidget>
 
-#include "app/lustudentwidget.h"
+#include "frame/lustudentwidget.h"
 #include "classroom/lulivecontainwidget.h"
 #include "classroom/lustudentlivewidget.h"
 #include "classroom/luwebchannelbridgecontroller.h"
@@ -13,36 +13,36 @@
 LuStudentCentralWidget::LuStudentCentralWidget(QWidget* parent)
     : LuCentralWidget(parent)
 {
-    loginWidget = new LuStudentLoginWidget;
-    addPage(loginWidget);
+    m_loginWidget = new LuStudentLoginWidget;
+    addPage(m_loginWidget);
 
-    studentWidget = new LuStudentWidget;
-    addPage(studentWidget);
+    m_studentWidget = new LuStudentWidget;
+    addPage(m_studentWidget);
 
-    liveWidget = new LuStudentLiveWidget;
-    LuWebChannelBridgeController::instance()->setLiveWidget(liveWidget);
-    liveContainWidget = new LuLiveContainWidget;
-    liveContainWidget->setContentWidget(liveWidget);
-    addPage(liveContainWidget);
+    m_liveWidget = new LuStudentLiveWidget;
+    LuWebChannelBridgeController::instance()->setLiveWidget(m_liveWidget);
+    m_liveContainWidget = new LuLiveContainWidget;
+    m_liveContainWidget->setContentWidget(m_liveWidget);
+    addPage(m_liveContainWidget);
 
-    preparePlayerWidget = new LuPreparePlayerWidget(this);
-    LuStudentDataManager::instance()->setPreparePlayerWidget(preparePlayerWidget);
-    addPage(preparePlayerWidget);
+    m_preparePlayerWidget = new LuPreparePlayerWidget(this);
+    LuStudentDataManager::instance()->setPreparePlayerWidget(m_preparePlayerWidget);
+    addPage(m_preparePlayerWidget);
 
-    stackedWidget->setCurrentWidget(loginWidget);
+    m_stackedWidget->setCurrentWidget(m_loginWidget);
 }
 
 QWidget* LuStudentCentralWidget::page(int page) const
 {
     switch (page) {
     case LoginPage:
-        return loginWidget;
+        return m_loginWidget;
     case StudentPage:
-        return studentWidget;
+        return m_studentWidget;
     case LivePage:
-        return liveContainWidget;
+        return m_liveContainWidget;
     case PreparePlayerPage:
-        return preparePlayerWidget;
+        return m_preparePlayerWidget;
     default:
         return nullptr;
     }
@@ -51,13 +51,13 @@ QWidget* LuStudentCentralWidget::page(int page) const
 void LuStudentCentralWidget::setCurrentPage(int number)
 {
     if (QWidget* widget = page(number)) {
-        stackedWidget->setCurrentWidget(widget);
+        m_stackedWidget->setCurrentWidget(widget);
     }
 }
 
 int LuStudentCentralWidget::currentPage()
 {
-    QWidget* current = stackedWidget->currentWidget();
+    QWidget* current = m_stackedWidget->currentWidget();
     for (int number = LoginPage; number <= PreparePlayerPage; ++number) {
         if (current == page(number)) {
             return number;

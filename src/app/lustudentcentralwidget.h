@@ -27,9 +27,9 @@ public:
     QWidget* page(int page) const;
 
 private:
-    LuStudentLoginWidget* loginWidget = nullptr;
-    LuStudentWidget* studentWidget = nullptr;
-    LuStudentLiveWidget* liveWidget = nullptr;
-    LuLiveContainWidget* liveContainWidget = nullptr;
-    LuPreparePlayerWidget* preparePlayerWidget = nullptr;
+    LuStudentLoginWidget* m_loginWidget = nullptr;
+    LuStudentWidget* m_studentWidget = nullptr;
+    LuStudentLiveWidget* m_liveWidget = nullptr;
+    LuLiveContainWidget* m_liveContainWidget = nullptr;
+    LuPreparePlayerWidget* m_preparePlayerWidget = nullptr;
 };

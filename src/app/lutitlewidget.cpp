@@ -5,9 +5,9 @@
 
 LuTitleWidget::LuTitleWidget(QWidget* parent)
     : QWidget(parent)
-    , minButton(new QPushButton(this))
-    , quitButton(new QPushButton(this))
-    , backgroundColor(217, 244, 255, 255)
+    , m_minButton(new QPushButton(this))
+    , m_quitButton(new QPushButton(this))
+    , m_backgroundColor(217, 244, 255, 255)
 {
     setObjectName(QStringLiteral("LuTitleWidget"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -15,18 +15,18 @@ LuTitleWidget::LuTitleWidget(QWidget* parent)
     setBaseSize(1920, 20);
     setFocusPolicy(Qt::NoFocus);
 
-    minButton->setObjectName(QStringLiteral("minButton"));
-    minButton->setFocusPolicy(Qt::NoFocus);
-    quitButton->setObjectName(QStringLiteral("quitButton"));
-    quitButton->setFocusPolicy(Qt::NoFocus);
+    m_minButton->setObjectName(QStringLiteral("minButton"));
+    m_minButton->setFocusPolicy(Qt::NoFocus);
+    m_quitButton->setObjectName(QStringLiteral("quitButton"));
+    m_quitButton->setFocusPolicy(Qt::NoFocus);
 
-    connect(minButton, &QPushButton::clicked, this, &LuTitleWidget::minimumSignnal);
-    connect(quitButton, &QPushButton::clicked, this, &LuTitleWidget::quitSignal);
+    connect(m_minButton, &QPushButton::clicked, this, &LuTitleWidget::minimumSignnal);
+    connect(m_quitButton, &QPushButton::clicked, this, &LuTitleWidget::quitSignal);
 }
 
 void LuTitleWidget::setBackgroundColor(const QColor& color)
 {
-    backgroundColor = color;
+    m_backgroundColor = color;
     update();
 }
 
@@ -35,7 +35,7 @@ void LuTitleWidget::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(backgroundColor);
+        painter.setBrush(m_backgroundColor);
         painter.drawRect(rect());
     }
     QWidget::paintEvent(event);
@@ -45,6 +45,6 @@ void LuTitleWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int h = height();
-    quitButton->setGeometry(width() - h, 0, h, h);
-    minButton->setGeometry(width() - 2 * h, 0, h, h);
+    m_quitButton->setGeometry(width() - h, 0, h, h);
+    m_minButton->setGeometry(width() - 2 * h, 0, h, h);
 }

@@ -24,7 +24,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QPushButton* minButton = nullptr;
-    QPushButton* quitButton = nullptr;
-    QColor backgroundColor;
+    QPushButton* m_minButton = nullptr;
+    QPushButton* m_quitButton = nullptr;
+    QColor m_backgroundColor;
 };

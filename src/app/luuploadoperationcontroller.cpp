@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "core/lulogger.h"
@@ -14,12 +15,6 @@
 #include "model/luwebsocketlogindata.h"
 #include "service/luhttpuploadfiles.h"
 #include "service/luhttpuploadopratingdetial.h"
-
-LuUploadOperationController* LuUploadOperationController::instance()
-{
-    static LuUploadOperationController controller;
-    return &controller;
-}
 
 LuUploadOperationController::LuUploadOperationController()
     : QObject(nullptr)
@@ -45,7 +40,7 @@ void LuUploadOperationController::uploadErrorLog()
     if (path.isEmpty())
         return;
 
-    uploading.insert(path);
+    m_uploading.insert(uploadKey(path));
     auto* request = new LuHttpUploadFiles;
     request->setFilePaths({ path });
     request->moveToThread(ThreadManager::imageDownloadThread());
@@ -55,7 +50,7 @@ void LuUploadOperationController::uploadErrorLog()
             Q_UNUSED(ok)
             Q_UNUSED(code)
             Q_UNUSED(message)
-            uploading.remove(path);
+            m_uploading.remove(uploadKey(path));
             if (urls.isEmpty())
                 return;
             QFile::remove(path);
@@ -66,6 +61,15 @@ void LuUploadOperationController::uploadErrorLog()
     request->startRequest();
 }
 
+QString LuUploadOperationController::uploadKey(const QString& path)
+{
+    // One file may be named in several ways (doubled separators, "..", links): key it by the one
+    // canonical form, taken while the copy exists.
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 void LuUploadOperationController::removeStaleCopies() const
 {
     const QDir folder(LuPathManager::instance()->logDir());
@@ -74,7 +78,7 @@ void LuUploadOperationController::removeStaleCopies() const
     const QStringList names = folder.entryList({ pattern }, QDir::Files);
     for (const QString& name : names) {
         const QString copy = folder.filePath(name);
-        if (!uploading.contains(copy) && !uploading.contains(QDir::toNativeSeparators(copy)))
+        if (!m_uploading.contains(uploadKey(copy)))
             QFile::remove(copy);
     }
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/lusingleton.h"
 #include "model/versiondata.h"
 
 class QFile;
@@ -14,16 +15,14 @@ class LuUpdateDialog;
 // on which the program shows its main window. A newer build: the update dialog offers it; accepting
 // downloads the installer into the user's private temporary folder, checks its MD5 digest against the
 // service's, starts it as a detached process and quits. Declining quits on a forced update and emits
-// checkVersionFinished() otherwise. A failed check quits after a notice. GUI thread only.
-class LuVersionManageController : public QObject {
+// checkVersionFinished() otherwise. A failed check quits after a notice. GUI thread only; instance()
+// creates it (and starts the HTTP worker thread) on the first call.
+class LuVersionManageController : public QObject, public LuSingleton<LuVersionManageController> {
     Q_OBJECT
 
 public:
     // The program's own build number, compared as a decimal integer with the service's buildId.
-    static const QString buildNumber;
-
-    // Created on the first call (which starts the HTTP worker thread) and kept for the whole run.
-    static LuVersionManageController* instance();
+    static const QString s_buildNumber;
 
     // Sends the version check; called once per start.
     void checkVersion();
@@ -43,20 +42,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class LuSingleton<LuVersionManageController>;
+
     LuVersionManageController();
+    ~LuVersionManageController() override;
 
     void connectDownloader();
     bool installerDigestMatches() const;
     void askRetry();
     void askPendingRetry();
+    // Checks the digest again and starts the installer; false (with an error-log line) when it did not start.
     bool startInstaller();
 
-    LuUpdateDialog* updateDialog = nullptr;
-    VersionData versionData;
-    LuHttpCheckVersion* checkVersionRequest = nullptr;
-    QFile* installerFile = nullptr;
-    LuHttpFileDownloader* fileDownloader = nullptr;
+    LuUpdateDialog* m_updateDialog = nullptr;
+    VersionData m_versionData;
+    LuHttpCheckVersion* m_checkVersionRequest = nullptr;
+    QFile* m_installerFile = nullptr;
+    LuHttpFileDownloader* m_fileDownloader = nullptr;
     // A download failed while the download page was not shown; the student hears of it when the page
     // comes back.
-    bool failurePending = false;
+    bool m_failurePending = false;
 };

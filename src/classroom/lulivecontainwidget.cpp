@@ -14,11 +14,21 @@ void LuLiveContainWidget::setContentWidget(QWidget* widget)
     if (!widget) {
         return;
     }
-    content = widget;
+    m_content = widget;
     widget->setParent(this);
 }
 
 QWidget* LuLiveContainWidget::contentWidget() const
 {
-    return content;
+    return m_content;
+}
+
+void LuLiveContainWidget::resizeEvent(QResizeEvent* event)
+{
+    LuNWidget::resizeEvent(event);
+    if (!m_content)
+        return;
+    const QSize size(scaled(1306), scaled(1020));
+    m_content->setFixedSize(size);
+    m_content->move(width() / 2 - size.width() / 2, height() / 2 - size.height() / 2);
 }

@@ -4,7 +4,8 @@
 
 #include "widgets/lunwidget.h"
 
-// Holds the live-class screen as page 2 of the central page host; its factors follow its own size.
+// Holds the live-class screen as page 2 of the central page host (design size 1920 x 1020); its
+// factors follow its own size, and it keeps the screen at 1306 x 1020 times its scale, centred.
 class LuLiveContainWidget : public LuNWidget {
     Q_OBJECT
 
@@ -15,6 +16,9 @@ public:
     void setContentWidget(QWidget* widget);
     QWidget* contentWidget() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QPointer<QWidget> content;
+    QPointer<QWidget> m_content;
 };

@@ -1,11 +1,5 @@
 #include "core/globalsignal.h"
 
-GlobalSignal* GlobalSignal::instance()
-{
-    static GlobalSignal* const hub = new GlobalSignal;
-    return hub;
-}
-
 GlobalSignal::GlobalSignal()
     : QObject(nullptr)
 {

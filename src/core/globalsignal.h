@@ -4,17 +4,15 @@
 
 #include "core/luafterclasspageenum.h"
 #include "core/luminemenubuttonenum.h"
+#include "core/lusingleton.h"
 #include "core/luuseractionbuttonenum.h"
 
 // The application-wide hub through which pages of different areas switch each other without
 // knowing each other. GUI thread only: emitters and receivers meet through direct connections, so
-// a receiver has acted before the emitting call returns.
-class GlobalSignal : public QObject {
+// a receiver has acted before the emitting call returns. The one hub is created by the first
+// instance() call.
+class GlobalSignal : public QObject, public LuSingleton<GlobalSignal> {
     Q_OBJECT
-
-public:
-    // The one hub, created on first use and never deleted.
-    static GlobalSignal* instance();
 
 signals:
     // Asks the navigation bar to behave exactly as if the area's button had been clicked.
@@ -28,5 +26,7 @@ signals:
     void startDeviceTest();
 
 private:
+    friend class LuSingleton<GlobalSignal>;
+
     GlobalSignal();
 };

@@ -11,7 +11,7 @@
 #include "core/luutils.h"
 
 namespace {
-const char* const kVersion = "8.18.pm";
+const char* const s_version = "8.18.pm";
 
 QString fileName(const QString& date, const char* suffix)
 {
@@ -21,18 +21,12 @@ QString fileName(const QString& date, const char* suffix)
 
 LuLogger::LuLogger()
 {
-    logFolder = LuPathManager::instance()->logDir();
-    const QStringList files = QDir(logFolder).entryList({ QStringLiteral("*.txt") }, QDir::Files, QDir::Name);
+    m_logFolder = LuPathManager::instance()->logDir();
+    const QStringList files = QDir(m_logFolder).entryList({ QStringLiteral("*.txt") }, QDir::Files, QDir::Name);
     if (files.size() > 19)
-        LuUtils::removeDirectory(logFolder);
-    logDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
-    version = QString::fromLatin1(kVersion);
-}
-
-LuLogger* LuLogger::instance()
-{
-    static LuLogger* logger = new LuLogger;
-    return logger;
+        LuUtils::removeDirectory(m_logFolder);
+    m_logDate = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
+    m_version = QString::fromLatin1(s_version);
 }
 
 void LuLogger::debugLog(const QString& text)
@@ -40,42 +34,49 @@ void LuLogger::debugLog(const QString& text)
     // Qt's message output is written outside the file lock: a message handler that logs again
     // must not deadlock on the same mutex.
     qDebug().noquote() << text;
-    QMutexLocker locker(&debugMutex);
-    writeLine(text, fileName(logDate, "_debug.txt"));
+    QMutexLocker locker(&m_debugMutex);
+    writeLine(text, fileName(m_logDate, "_debug.txt"));
 }
 
 void LuLogger::errorLog(const QString& text)
 {
     qDebug().noquote() << QStringLiteral("error###") + text;
-    QMutexLocker locker(&errorMutex);
-    writeLine(text, fileName(logDate, "_error.txt"));
+    QMutexLocker locker(&m_errorMutex);
+    writeLine(text, fileName(m_logDate, "_error.txt"));
 }
 
 void LuLogger::testLog(const QString& text)
 {
     qDebug().noquote() << QStringLiteral("test###") + text;
-    QMutexLocker locker(&testMutex);
-    writeLine(text, fileName(logDate, "_test.txt"));
+    QMutexLocker locker(&m_testMutex);
+    writeLine(text, fileName(m_logDate, "_test.txt"));
 }
 
 QString LuLogger::copyErrorLogForUpload()
 {
-    const QString source = logFolder + QDir::separator() + fileName(logDate, "_error.txt");
-    const QString target = logFolder + QDir::separator() + fileName(logDate, "_WinUpload_error.txt");
-    QMutexLocker locker(&errorMutex);
+    const QString source = filePath(fileName(m_logDate, "_error.txt"));
+    const QString target = filePath(fileName(m_logDate, "_WinUpload_error.txt"));
+    QMutexLocker locker(&m_errorMutex);
     return QFile::copy(source, target) ? target : QString();
+}
+
+QString LuLogger::filePath(const QString& name) const
+{
+    // The folder comes with a trailing separator; a path of one form only lets callers compare paths.
+    return QDir::cleanPath(QDir(m_logFolder).filePath(name));
 }
 
 void LuLogger::writeLine(const QString& text, const QString& name)
 {
-    if (!QDir(logFolder).exists())
-        QDir().mkpath(logFolder);
-    QFile file(logFolder + QDir::separator() + name);
+    if (!QDir(m_logFolder).exists())
+        QDir().mkpath(m_logFolder);
+    QFile file(filePath(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     QTextStream stream(&file);
     stream << QStringLiteral("%1 %2 %3")
-                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")), version, text)
+                  .arg(
+                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")), m_version, text)
            << "\r\n\r\n";
     stream.flush();
     file.close();

@@ -3,30 +3,33 @@
 #include <QMutex>
 #include <QString>
 
+#include "core/lusingleton.h"
+
 // The client's one file log: three files a day and user (debug, error, test) in the log folder.
 // Callable from any thread. Each file has its own mutex; the entry goes to Qt's message output
-// outside that lock, so a message handler that logs again cannot deadlock.
-class LuLogger
-{
+// outside that lock, so a message handler that logs again cannot deadlock. The first instance() call,
+// from whichever thread, creates it; the application scope destroys it last of all.
+class LuLogger : public LuSingleton<LuLogger> {
 public:
-    static LuLogger* instance();
-
     void debugLog(const QString& text);
     void errorLog(const QString& text);
     void testLog(const QString& text);
-    // Copies the day's error log of the current user to its upload copy; "" when not made.
+    // Copies the day's error log of the current user to its upload copy and answers the copy's path
+    // (in QDir::cleanPath form); "" when not made.
     QString copyErrorLogForUpload();
 
-    ~LuLogger() = default;
-
 private:
-    LuLogger();
-    void writeLine(const QString& text, const QString& fileName);
+    friend class LuSingleton<LuLogger>;
 
-    QMutex debugMutex;
-    QMutex errorMutex;
-    QMutex testMutex;
-    QString logDate;
-    QString version;
-    QString logFolder;
+    LuLogger();
+    ~LuLogger() = default;
+    void writeLine(const QString& text, const QString& fileName);
+    QString filePath(const QString& name) const;
+
+    QMutex m_debugMutex;
+    QMutex m_errorMutex;
+    QMutex m_testMutex;
+    QString m_logDate;
+    QString m_version;
+    QString m_logFolder;
 };

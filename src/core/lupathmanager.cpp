@@ -6,11 +6,18 @@
 #include <QStandardPaths>
 
 namespace {
-LuPathManager* g_instance = nullptr;
-
 QString location(QStandardPaths::StandardLocation type)
 {
     return QStandardPaths::writableLocation(type);
+}
+
+// A folder path kept for the whole run is shared by every thread and never written after it is
+// computed: the folder is made on a copy.
+QString existingDir(const QString& kept)
+{
+    QString path = kept;
+    LuPathManager::ensureDir(path);
+    return path;
 }
 } // namespace
 
@@ -19,20 +26,7 @@ LuPathManager::LuPathManager()
     QString documents = location(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QStringLiteral("C:/Users/Administrator/Documents");
-    baseDir = documents + QStringLiteral("/Lu");
-}
-
-LuPathManager* LuPathManager::instance()
-{
-    if (!g_instance)
-        g_instance = new LuPathManager;
-    return g_instance;
-}
-
-void LuPathManager::deleteInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
+    m_baseDir = documents + QStringLiteral("/Lu");
 }
 
 void LuPathManager::ensureDir(QString& path)
@@ -50,15 +44,17 @@ QString LuPathManager::styleSheetPath() const
 
 QString LuPathManager::logDir() const
 {
-    QString path = location(QStandardPaths::AppDataLocation) + QDir::separator() + QStringLiteral("log") + QDir::separator();
+    QString path
+        = location(QStandardPaths::AppDataLocation) + QDir::separator() + QStringLiteral("log") + QDir::separator();
     ensureDir(path);
     return path;
 }
 
 QString LuPathManager::headImagePath() const
 {
-    static const QString path = location(QStandardPaths::AppConfigLocation) + QDir::separator() + QStringLiteral("Lu_head.png");
-    return path;
+    static const QString s_path
+        = location(QStandardPaths::AppConfigLocation) + QDir::separator() + QStringLiteral("Lu_head.png");
+    return s_path;
 }
 
 QString LuPathManager::installerPath() const
@@ -73,34 +69,35 @@ QString LuPathManager::companionXmlPath() const
 
 QString LuPathManager::settingsFilePath() const
 {
-    static const QString path = location(QStandardPaths::AppConfigLocation) + QDir::separator() + QStringLiteral("LuStudent.ini");
-    return path;
+    static const QString s_path
+        = location(QStandardPaths::AppConfigLocation) + QDir::separator() + QStringLiteral("LuStudent.ini");
+    return s_path;
 }
 
 QString LuPathManager::webCacheDir() const
 {
-    static QString path = location(QStandardPaths::CacheLocation) + QDir::separator() + QStringLiteral("webCache/");
-    ensureDir(path);
-    return path;
+    static const QString s_path
+        = location(QStandardPaths::CacheLocation) + QDir::separator() + QStringLiteral("webCache/");
+    return existingDir(s_path);
 }
 
 QString LuPathManager::updateInstallDir() const
 {
-    QString path = baseDir + QStringLiteral("/Update/Install/");
+    QString path = m_baseDir + QStringLiteral("/Update/Install/");
     ensureDir(path);
     return path;
 }
 
 QString LuPathManager::updateFilesDir() const
 {
-    QString path = baseDir + QStringLiteral("/Update/Install/files");
+    QString path = m_baseDir + QStringLiteral("/Update/Install/files");
     ensureDir(path);
     return path;
 }
 
 QString LuPathManager::dumpDir() const
 {
-    QString path = baseDir + QStringLiteral("/Dump/");
+    QString path = m_baseDir + QStringLiteral("/Dump/");
     ensureDir(path);
     return path;
 }
@@ -126,9 +123,9 @@ QString LuPathManager::updaterPath() const
 
 QString LuPathManager::classBriefDir() const
 {
-    static QString path = location(QStandardPaths::TempLocation) + QDir::separator() + QStringLiteral("classBrief") + QDir::separator();
-    ensureDir(path);
-    return path;
+    static const QString s_path
+        = location(QStandardPaths::TempLocation) + QDir::separator() + QStringLiteral("classBrief") + QDir::separator();
+    return existingDir(s_path);
 }
 
 QString LuPathManager::privateTempDir() const

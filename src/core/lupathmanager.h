@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include "core/lusingleton.h"
+
 // Composes every folder and file path of the client. One process-wide object, created by the
 // start-up before any worker thread runs and deleted after the event loop has ended. Folder getters
-// create the folder when it is missing.
-class LuPathManager
-{
+// create the folder when it is missing. Callable from any thread: the paths kept for the whole run
+// (settings file, head picture, web cache, class brief) are computed once and never written again.
+class LuPathManager : public LuSingleton<LuPathManager> {
 public:
-    static LuPathManager* instance();
-    static void deleteInstance();
+    // The same as destroyInstance().
+    static void deleteInstance() { destroyInstance(); }
 
     QString styleSheetPath() const;
     QString logDir() const;
@@ -32,9 +34,11 @@ public:
     // Creates the folder when it is missing; the path then comes back with native separators.
     static void ensureDir(QString& path);
 
-    QString baseDir;
-
 private:
+    friend class LuSingleton<LuPathManager>;
+
     LuPathManager();
     ~LuPathManager() = default;
+
+    QString m_baseDir;
 };

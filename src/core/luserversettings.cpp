@@ -5,25 +5,27 @@
 #include <QUrl>
 
 namespace {
-const char* const kServerFile = "LuServer.ini";
+const char* const s_serverFile = "LuServer.ini";
 
 // Built-in endpoints: the local stand-in of the teaching service. A deployment supplies its own
 // endpoints in LuServer.ini.
-const char* const kDefaultApi = "http://127.0.0.1:18080";
-const char* const kDefaultWebSocket = "ws://127.0.0.1:18081/ws";
-const char* const kDefaultPurchase = "http://127.0.0.1:18080";
-const char* const kDefaultSchedule = "http://127.0.0.1:18080";
+const char* const s_defaultApi = "http://127.0.0.1:18080";
+const char* const s_defaultWebSocket = "ws://127.0.0.1:18081/ws";
+const char* const s_defaultPurchase = "http://127.0.0.1:18080";
+const char* const s_defaultSchedule = "http://127.0.0.1:18080";
+const char* const s_defaultRtc = "ws://127.0.0.1:18082/rtc";
 
 QVariant readValue(const QString& key, const QVariant& fallback)
 {
-    QSettings settings(QString::fromLatin1(kServerFile), QSettings::IniFormat);
+    QSettings settings(QString::fromLatin1(s_serverFile), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     return settings.value(key, fallback);
 }
 
 QString groupValue(const char* key, const char* fallback)
 {
-    return readValue(LuServerSettings::serverGroup() + QLatin1Char('/') + QLatin1String(key), QString::fromLatin1(fallback))
+    return readValue(
+        LuServerSettings::serverGroup() + QLatin1Char('/') + QLatin1String(key), QString::fromLatin1(fallback))
         .toString();
 }
 } // namespace
@@ -35,27 +37,44 @@ int LuServerSettings::serverModel()
 
 void LuServerSettings::setServerModel(int model)
 {
-    QSettings settings(QString::fromLatin1(kServerFile), QSettings::IniFormat);
+    QSettings settings(QString::fromLatin1(s_serverFile), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     settings.setValue(QStringLiteral("App/ServerModel"), model);
 }
 
 QString LuServerSettings::serverGroup()
 {
-    static const QStringList groups { QStringLiteral("TestServerInfo"), QStringLiteral("ReleaseServerInfo"),
-                                      QStringLiteral("GrapServerInfo") };
+    static const QStringList s_groups { QStringLiteral("TestServerInfo"), QStringLiteral("ReleaseServerInfo"),
+        QStringLiteral("GrapServerInfo") };
     int index = serverModel();
-    if (index < 0 || index >= groups.size())
+    if (index < 0 || index >= s_groups.size())
         index = 0;
     else
         index = serverModel();
-    return groups.value(index, groups.first());
+    return s_groups.value(index, s_groups.first());
 }
 
-QString LuServerSettings::serverApi() { return groupValue("serverApi", kDefaultApi); }
-QString LuServerSettings::serverWebSocket() { return groupValue("serverWebSocket", kDefaultWebSocket); }
-QString LuServerSettings::serverPurchase() { return groupValue("serverPurchase", kDefaultPurchase); }
-QString LuServerSettings::serverSchedule() { return groupValue("serverSchedule", kDefaultSchedule); }
+QString LuServerSettings::serverApi()
+{
+    return groupValue("serverApi", s_defaultApi);
+}
+QString LuServerSettings::serverWebSocket()
+{
+    return groupValue("serverWebSocket", s_defaultWebSocket);
+}
+QString LuServerSettings::serverPurchase()
+{
+    return groupValue("serverPurchase", s_defaultPurchase);
+}
+QString LuServerSettings::serverSchedule()
+{
+    return groupValue("serverSchedule", s_defaultSchedule);
+}
+
+QString LuServerSettings::serverRtc()
+{
+    return groupValue("serverRtc", s_defaultRtc);
+}
 
 QString LuServerSettings::signingSecret()
 {
@@ -70,8 +89,36 @@ QString LuServerSettings::debugAccessCode()
 QString LuServerSettings::rtcAppId(int index)
 {
     if (index == 0)
-        return readValue(QStringLiteral("Secrets/rtcAppId0"), QStringLiteral("5174657374696e672d72746300000001")).toString();
-    return readValue(QStringLiteral("Secrets/rtcAppId1"), QStringLiteral("5172656c656173652d72746300000002")).toString();
+        return readValue(QStringLiteral("Secrets/rtcAppId0"), QStringLiteral("5174657374696e672d72746300000001"))
+            .toString();
+    return readValue(QStringLiteral("Secrets/rtcAppId1"), QStringLiteral("5172656c656173652d72746300000002"))
+        .toString();
+}
+
+QString LuServerSettings::speechAppKey()
+{
+    return readValue(QStringLiteral("Secrets/speechAppKey"), QStringLiteral("1548729361024857")).toString();
+}
+
+QString LuServerSettings::speechSecretKey()
+{
+    return readValue(QStringLiteral("Secrets/speechSecretKey"), QStringLiteral("5f3c9a7e1d2b4c6a8e0f7d9b3a5c1e2f"))
+        .toString();
+}
+
+QString LuServerSettings::speechServer()
+{
+    return readValue(QStringLiteral("Secrets/speechServer"), QStringLiteral("ws://127.0.0.1:8080")).toString();
+}
+
+int LuServerSettings::classroomReconnectDelayMs()
+{
+    return qBound(0, readValue(QStringLiteral("Classroom/reconnectDelayMs"), 2000).toInt(), 60000);
+}
+
+int LuServerSettings::classroomWaitTimeoutMs()
+{
+    return qBound(100, readValue(QStringLiteral("Classroom/waitTimeoutMs"), 30000).toInt(), 600000);
 }
 
 bool LuServerSettings::isSecureEndpoint(const QString& url)

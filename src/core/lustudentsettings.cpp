@@ -16,7 +16,7 @@
 #include "core/lupathmanager.h"
 
 namespace {
-const QString kSealPrefix = QStringLiteral("sealed1:");
+const QString s_sealPrefix = QStringLiteral("sealed1:");
 
 QString settingsPath()
 {
@@ -47,11 +47,11 @@ void writeValue(const QString& key, const QVariant& value)
 // exclusively and the losers read the winner's key.
 QByteArray sealingKey()
 {
-    static QMutex mutex;
-    static QByteArray cached;
-    QMutexLocker locker(&mutex);
-    if (!cached.isEmpty())
-        return cached;
+    static QMutex s_mutex;
+    static QByteArray s_cached;
+    QMutexLocker locker(&s_mutex);
+    if (!s_cached.isEmpty())
+        return s_cached;
     if (sodium_init() < 0)
         return {};
     const QString iniPath = settingsPath();
@@ -68,22 +68,22 @@ QByteArray sealingKey()
             ::unlink(keyPath.constData());
             return {};
         }
-        cached = key;
-        return cached;
+        s_cached = key;
+        return s_cached;
     }
     // Another thread or copy made it; it may still be writing, so read until the key is whole.
     for (int attempt = 0; attempt < 50; ++attempt) {
         fd = ::open(keyPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return {};
-        struct stat info {};
+        struct stat info { };
         QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
         const bool ok = ::fstat(fd, &info) == 0 && info.st_uid == ::getuid()
             && ::read(fd, key.data(), size_t(key.size())) == key.size();
         ::close(fd);
         if (ok) {
-            cached = key;
-            return cached;
+            s_cached = key;
+            return s_cached;
         }
         if (info.st_uid != ::getuid())
             return {};
@@ -103,16 +103,17 @@ QString seal(const QString& clear)
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          quint64(plain.size()), nonce, reinterpret_cast<const unsigned char*>(key.constData()));
-    return kSealPrefix + QString::fromLatin1(box.toBase64());
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+        reinterpret_cast<const unsigned char*>(plain.constData()), quint64(plain.size()), nonce,
+        reinterpret_cast<const unsigned char*>(key.constData()));
+    return s_sealPrefix + QString::fromLatin1(box.toBase64());
 }
 
 QString unseal(const QString& stored)
 {
-    if (stored.isEmpty() || !stored.startsWith(kSealPrefix))
+    if (stored.isEmpty() || !stored.startsWith(s_sealPrefix))
         return {};
-    const QByteArray box = QByteArray::fromBase64(stored.mid(kSealPrefix.size()).toLatin1());
+    const QByteArray box = QByteArray::fromBase64(stored.mid(s_sealPrefix.size()).toLatin1());
     if (box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return {};
     const QByteArray key = sealingKey();
@@ -122,55 +123,136 @@ QString unseal(const QString& stored)
     const int cipherSize = box.size() - int(crypto_secretbox_NONCEBYTES);
     QByteArray plain(cipherSize - int(crypto_secretbox_MACBYTES), Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   quint64(cipherSize), nonce, reinterpret_cast<const unsigned char*>(key.constData()))
+            quint64(cipherSize), nonce, reinterpret_cast<const unsigned char*>(key.constData()))
         != 0)
         return {};
     return QString::fromUtf8(plain);
 }
 } // namespace
 
-int LuStudentSettings::userId() { return readValue(QStringLiteral("UserInfo/userId"), -1).toInt(); }
-void LuStudentSettings::setUserId(int id) { writeValue(QStringLiteral("UserInfo/userId"), id); }
+int LuStudentSettings::userId()
+{
+    return readValue(QStringLiteral("UserInfo/userId"), -1).toInt();
+}
+void LuStudentSettings::setUserId(int id)
+{
+    writeValue(QStringLiteral("UserInfo/userId"), id);
+}
 
-QString LuStudentSettings::accessToken() { return unseal(readValue(QStringLiteral("UserInfo/AccessToken"), QString()).toString()); }
-void LuStudentSettings::setAccessToken(const QString& token) { writeValue(QStringLiteral("UserInfo/AccessToken"), seal(token)); }
+QString LuStudentSettings::accessToken()
+{
+    return unseal(readValue(QStringLiteral("UserInfo/AccessToken"), QString()).toString());
+}
+void LuStudentSettings::setAccessToken(const QString& token)
+{
+    writeValue(QStringLiteral("UserInfo/AccessToken"), seal(token));
+}
 
-QString LuStudentSettings::userName() { return readValue(QStringLiteral("UserInfo/userName"), QString()).toString(); }
-void LuStudentSettings::setUserName(const QString& name) { writeValue(QStringLiteral("UserInfo/userName"), name); }
+QString LuStudentSettings::userName()
+{
+    return readValue(QStringLiteral("UserInfo/userName"), QString()).toString();
+}
+void LuStudentSettings::setUserName(const QString& name)
+{
+    writeValue(QStringLiteral("UserInfo/userName"), name);
+}
 
-QString LuStudentSettings::userPassword() { return unseal(readValue(QStringLiteral("UserInfo/UserPasswd"), QString()).toString()); }
-void LuStudentSettings::setUserPassword(const QString& password) { writeValue(QStringLiteral("UserInfo/UserPasswd"), seal(password)); }
+QString LuStudentSettings::userPassword()
+{
+    return unseal(readValue(QStringLiteral("UserInfo/UserPasswd"), QString()).toString());
+}
+void LuStudentSettings::setUserPassword(const QString& password)
+{
+    writeValue(QStringLiteral("UserInfo/UserPasswd"), seal(password));
+}
 
-QString LuStudentSettings::loginTime() { return readValue(QStringLiteral("UserInfo/loginTime"), QString()).toString(); }
-void LuStudentSettings::setLoginTime(const QString& time) { writeValue(QStringLiteral("UserInfo/loginTime"), time); }
+QString LuStudentSettings::loginTime()
+{
+    return readValue(QStringLiteral("UserInfo/loginTime"), QString()).toString();
+}
+void LuStudentSettings::setLoginTime(const QString& time)
+{
+    writeValue(QStringLiteral("UserInfo/loginTime"), time);
+}
 
-int LuStudentSettings::closeAppStatus() { return readValue(QStringLiteral("App/CloseAppStatus"), 1).toInt(); }
-void LuStudentSettings::setCloseAppStatus(int status) { writeValue(QStringLiteral("App/CloseAppStatus"), status); }
+int LuStudentSettings::closeAppStatus()
+{
+    return readValue(QStringLiteral("App/CloseAppStatus"), 1).toInt();
+}
+void LuStudentSettings::setCloseAppStatus(int status)
+{
+    writeValue(QStringLiteral("App/CloseAppStatus"), status);
+}
 
-bool LuStudentSettings::guideFlag() { return readValue(QStringLiteral("loginLu/setGuideFlag"), true).toBool(); }
-void LuStudentSettings::setGuideFlag(bool flag) { writeValue(QStringLiteral("loginLu/setGuideFlag"), flag); }
+bool LuStudentSettings::guideFlag()
+{
+    return readValue(QStringLiteral("loginLu/setGuideFlag"), true).toBool();
+}
+void LuStudentSettings::setGuideFlag(bool flag)
+{
+    writeValue(QStringLiteral("loginLu/setGuideFlag"), flag);
+}
 
-bool LuStudentSettings::checkEquipmentFlag() { return readValue(QStringLiteral("loginLu/CheckEquipmentFlag"), true).toBool(); }
-void LuStudentSettings::setCheckEquipmentFlag(bool flag) { writeValue(QStringLiteral("loginLu/CheckEquipmentFlag"), flag); }
+bool LuStudentSettings::checkEquipmentFlag()
+{
+    return readValue(QStringLiteral("loginLu/CheckEquipmentFlag"), true).toBool();
+}
+void LuStudentSettings::setCheckEquipmentFlag(bool flag)
+{
+    writeValue(QStringLiteral("loginLu/CheckEquipmentFlag"), flag);
+}
 
-bool LuStudentSettings::deviceTestSuccess() { return readValue(QStringLiteral("DeviceTest/isSuccess"), false).toBool(); }
+bool LuStudentSettings::deviceTestSuccess()
+{
+    return readValue(QStringLiteral("DeviceTest/isSuccess"), false).toBool();
+}
 void LuStudentSettings::setDeviceTestSuccess(bool success)
 {
-    qDebug() << "setDeviceTestSuccess" << success;
+    qDebug() << "DeviceTest Rusult  Pini:" << success;
     writeValue(QStringLiteral("DeviceTest/isSuccess"), success);
 }
 
-QString LuStudentSettings::cameraName() { return readValue(QStringLiteral("DeviceTest/CameraName"), QString()).toString(); }
-void LuStudentSettings::setCameraName(const QString& name) { writeValue(QStringLiteral("DeviceTest/CameraName"), name); }
+QString LuStudentSettings::cameraName()
+{
+    return readValue(QStringLiteral("DeviceTest/CameraName"), QString()).toString();
+}
+void LuStudentSettings::setCameraName(const QString& name)
+{
+    writeValue(QStringLiteral("DeviceTest/CameraName"), name);
+}
 
-QString LuStudentSettings::microphoneName() { return readValue(QStringLiteral("DeviceTest/MicrophoneName"), QString()).toString(); }
-void LuStudentSettings::setMicrophoneName(const QString& name) { writeValue(QStringLiteral("DeviceTest/MicrophoneName"), name); }
+QString LuStudentSettings::microphoneName()
+{
+    return readValue(QStringLiteral("DeviceTest/MicrophoneName"), QString()).toString();
+}
+void LuStudentSettings::setMicrophoneName(const QString& name)
+{
+    writeValue(QStringLiteral("DeviceTest/MicrophoneName"), name);
+}
 
-QString LuStudentSettings::speakerName() { return readValue(QStringLiteral("DeviceTest/SpeakerName"), QString()).toString(); }
-void LuStudentSettings::setSpeakerName(const QString& name) { writeValue(QStringLiteral("DeviceTest/SpeakerName"), name); }
+QString LuStudentSettings::speakerName()
+{
+    return readValue(QStringLiteral("DeviceTest/SpeakerName"), QString()).toString();
+}
+void LuStudentSettings::setSpeakerName(const QString& name)
+{
+    writeValue(QStringLiteral("DeviceTest/SpeakerName"), name);
+}
 
-QString LuStudentSettings::networkName() { return readValue(QStringLiteral("DeviceTest/NetworkName"), QString()).toString(); }
-void LuStudentSettings::setNetworkName(const QString& name) { writeValue(QStringLiteral("DeviceTest/NetworkName"), name); }
+QString LuStudentSettings::networkName()
+{
+    return readValue(QStringLiteral("DeviceTest/NetworkName"), QString()).toString();
+}
+void LuStudentSettings::setNetworkName(const QString& name)
+{
+    writeValue(QStringLiteral("DeviceTest/NetworkName"), name);
+}
 
-bool LuStudentSettings::testMode() { return readValue(QStringLiteral("App/test"), false).toBool(); }
-void LuStudentSettings::setTestMode(bool on) { writeValue(QStringLiteral("App/test"), on); }
+bool LuStudentSettings::testMode()
+{
+    return readValue(QStringLiteral("App/test"), false).toBool();
+}
+void LuStudentSettings::setTestMode(bool on)
+{
+    writeValue(QStringLiteral("App/test"), on);
+}

@@ -6,8 +6,7 @@
 // opens the file, reads or writes one key and closes it. The access token and the saved password
 // are stored sealed; callers only ever see the clear text, and a value that cannot be opened reads
 // as empty.
-class LuStudentSettings
-{
+class LuStudentSettings {
 public:
     static int userId();
     static void setUserId(int id);

@@ -35,7 +35,7 @@
 #include <cstring>
 
 namespace {
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString s_dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // A number in decimal, with a leading "0" when it has one digit.
 QString twoDigits(int value)
@@ -47,10 +47,10 @@ QString twoDigits(int value)
 }
 } // namespace
 
-const QStringList LuUtils::chineseNumerals = { QStringLiteral("零"), QStringLiteral("一"), QStringLiteral("二"),
+const QStringList LuUtils::s_chineseNumerals = { QStringLiteral("零"), QStringLiteral("一"), QStringLiteral("二"),
     QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
 
-const QString LuUtils::signatureLabel = QStringLiteral("QuillmateSign");
+const QString LuUtils::s_signatureLabel = QStringLiteral("QuillmateSign");
 
 QString LuUtils::signingSecret()
 {
@@ -68,7 +68,7 @@ QString LuUtils::millisecondsToTimeText(int ms)
 
 QString LuUtils::currentDateTimeText()
 {
-    return QDateTime::currentDateTime().toString(kDateTimeFormat);
+    return QDateTime::currentDateTime().toString(s_dateTimeFormat);
 }
 
 QString LuUtils::currentShortDateTimeText()
@@ -78,12 +78,12 @@ QString LuUtils::currentShortDateTimeText()
 
 QString LuUtils::toShortDateTimeText(const QString& dateTime)
 {
-    return QDateTime::fromString(dateTime, kDateTimeFormat).toString(QStringLiteral("yy-MM-dd HH:mm:ss"));
+    return QDateTime::fromString(dateTime, s_dateTimeFormat).toString(QStringLiteral("yy-MM-dd HH:mm:ss"));
 }
 
 QString LuUtils::toMonthDayTimeText(const QString& dateTime)
 {
-    return QDateTime::fromString(dateTime, kDateTimeFormat).toString(QStringLiteral("MM-dd HH:mm"));
+    return QDateTime::fromString(dateTime, s_dateTimeFormat).toString(QStringLiteral("MM-dd HH:mm"));
 }
 
 QString LuUtils::dateText(int year, int month, int day, const QString& separator)
@@ -141,9 +141,9 @@ int LuUtils::weekday(int year, int month, int day)
         const QDate date(year, month, day);
         return date.isValid() ? date.dayOfWeek() % 7 : -1;
     }
-    static const int offsets[12] = { 6, 2, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4 };
+    static const int s_offsets[12] = { 6, 2, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4 };
     const int y = year - 2000;
-    int offset = month >= 1 && month <= 12 ? offsets[month - 1] : 0;
+    int offset = month >= 1 && month <= 12 ? s_offsets[month - 1] : 0;
     if (isLeapYear(year) && (month == 1 || month == 2))
         offset -= 1;
     return ((y + y / 4) % 7 + offset + day) % 7;
@@ -168,7 +168,7 @@ void LuUtils::syncSystemClock(const QString& serverTime)
     if (qAbs(local.secsTo(server)) <= 60)
         return;
     LuLogger::instance()->errorLog(
-        QStringLiteral("本地时间：%1,服务器时间：%2").arg(local.toString(kDateTimeFormat), serverTime));
+        QStringLiteral("本地时间：%1,服务器时间：%2").arg(local.toString(s_dateTimeFormat), serverTime));
     LuSystemClock::setSystemTimeUtc(server.toUTC());
 }
 
@@ -198,7 +198,7 @@ QString LuUtils::chineseNumeral(int n)
 {
     if (n < 0 || n > 6)
         return QString();
-    return chineseNumerals.value(n);
+    return s_chineseNumerals.value(n);
 }
 
 QString LuUtils::colorToRgbaText(const QColor& color)
@@ -263,7 +263,7 @@ QString LuUtils::requestSignature(const QStringList& parameters)
         joined += equals < 0 ? parameter : parameter.left(equals) + parameter.mid(equals + 1);
     }
     const QString inner = md5Hex(signingSecret()).toUpper();
-    return md5Hex(signatureLabel + inner + joined).toUpper();
+    return md5Hex(s_signatureLabel + inner + joined).toUpper();
 }
 
 // ---- Fonts and drawing --------------------------------------------------------------------------
@@ -278,16 +278,16 @@ QString LuUtils::loadFontFamily(const QString& fontFile)
 
 QString LuUtils::pixelFontFamily()
 {
-    static const QString family
+    static const QString s_family
         = loadFontFamily(QCoreApplication::applicationDirPath() + QStringLiteral("/font/04B_24.TTF"));
-    return family;
+    return s_family;
 }
 
 QString LuUtils::pingFangFontFamily()
 {
-    static const QString family
+    static const QString s_family
         = loadFontFamily(QCoreApplication::applicationDirPath() + QStringLiteral("/font/PingFang.TTF"));
-    return family;
+    return s_family;
 }
 
 void LuUtils::splitTextToLines(QPainter* painter, const QString& text, int width, QStringList& lines)
@@ -296,7 +296,7 @@ void LuUtils::splitTextToLines(QPainter* painter, const QString& text, int width
     if (!painter)
         return;
     const QFontMetrics metrics = painter->fontMetrics();
-    static const QChar ellipsis(0x2026);
+    static const QChar s_ellipsis(0x2026);
     QString rest = text;
     while (!rest.isEmpty()) {
         QString piece = metrics.elidedText(rest, Qt::ElideRight, width);
@@ -304,7 +304,7 @@ void LuUtils::splitTextToLines(QPainter* painter, const QString& text, int width
             lines.append(piece);
             return;
         }
-        if (piece.endsWith(ellipsis))
+        if (piece.endsWith(s_ellipsis))
             piece.chop(1);
         else if (piece.endsWith(QLatin1String("...")))
             piece.chop(3); // Qt's ellipsis for fonts without the "…" glyph
@@ -506,8 +506,8 @@ QString LuUtils::osText()
 
 QString LuUtils::cpuText()
 {
-    static const QString text = QStringLiteral("cpu型号:") + cpuBrand();
-    return text;
+    static const QString s_text = QStringLiteral("cpu型号:") + cpuBrand();
+    return s_text;
 }
 
 QString LuUtils::memoryText()

@@ -19,11 +19,11 @@ class QPointF;
 class LuUtils {
 public:
     // The seven numerals for 0 to 6.
-    static const QStringList chineseNumerals;
+    static const QStringList s_chineseNumerals;
     // The request-signing secret (a setting, see LuServerSettings::signingSecret).
     static QString signingSecret();
     // The fixed text that precedes the inner digest in a request signature.
-    static const QString signatureLabel;
+    static const QString s_signatureLabel;
 
     // Texts of times, durations and dates.
     static QString millisecondsToTimeText(int ms);

@@ -4,8 +4,7 @@ class QThread;
 
 // The five worker threads. Each getter creates its plain, unstarted QThread on first use; whoever
 // moves work onto a thread starts it (QThread::InheritPriority). GUI thread only.
-class ThreadManager
-{
+class ThreadManager {
 public:
     static QThread* httpThread();
     static QThread* imageDownloadThread();

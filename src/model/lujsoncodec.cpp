@@ -13,11 +13,13 @@
 
 namespace {
 
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString s_dateFormat = QStringLiteral("yyyy-MM-dd");
+const QString s_dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // The service's wall-clock texts of classroom messages are UTC+8.
-constexpr int serviceOffsetSeconds = 8 * 3600;
+constexpr int s_serviceOffsetSeconds = 8 * 3600;
+// Lists are asked for one page of at most 500 entries; more are never kept.
+constexpr int s_maxListEntries = 500;
 
 bool succeeded(const LuReplyStatus& status)
 {
@@ -96,6 +98,8 @@ bool decodeList(const QByteArray& body, QList<Record>* list, LuReplyStatus* stat
         return false;
     const QJsonArray array = data.toArray();
     for (const QJsonValue& element : array) {
+        if (list->size() >= s_maxListEntries)
+            break;
         Record record;
         read(element.toObject(), record);
         list->append(record);
@@ -108,19 +112,38 @@ QByteArray indented(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+// The value of `count` decimal digits at `from`, or -1 when one of them is not a digit.
+int digits(const QString& text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 // Seconds since 1970-01-01 UTC of a "yyyy-MM-dd HH:mm:ss" wall-clock text of UTC+8. The text is
-// never read as local time, so the machine's zone and its daylight-saving gaps play no part.
+// never read as local time, so the machine's zone and its daylight-saving gaps play no part. Read
+// by hand: the format parser of QDate and QTime consults the local time zone (a file-system lookup)
+// on every call, and every classroom update carries such a text.
 bool utc8TextToSecsSinceEpoch(const QString& text, qint64* seconds)
 {
-    if (text.size() != dateTimeFormat.size())
+    if (text.size() != s_dateTimeFormat.size() || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
+        || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
         return false;
-    const QDate date = QDate::fromString(text.left(10), dateFormat);
-    const QTime time = QTime::fromString(text.mid(10), QStringLiteral(" HH:mm:ss"));
-    if (!date.isValid() || !time.isValid())
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second))
         return false;
-    const QDateTime at(date, time, Qt::OffsetFromUTC, serviceOffsetSeconds);
+    const qint64 days = date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
+    const qint64 utc = days * 86400 + hour * 3600 + minute * 60 + second - s_serviceOffsetSeconds;
     // Kept in the unsigned 32-bit range of the protocol's seconds.
-    *seconds = static_cast<qint64>(static_cast<quint32>(at.toSecsSinceEpoch()));
+    *seconds = static_cast<qint64>(static_cast<quint32>(utc));
     return true;
 }
 
@@ -188,13 +211,13 @@ bool LuJsonCodec::jsonToUserData(const QByteArray& body, UserData* user, LuReply
     readString(object, QStringLiteral("enName"), u.enName);
     readString(object, QStringLiteral("phone"), u.phone);
     readFlag(object, QStringLiteral("isUse"), u.isUse);
-    readDateTime(object, QStringLiteral("birDate"), dateFormat, u.birDate);
+    readDateTime(object, QStringLiteral("birDate"), s_dateFormat, u.birDate);
     readInt(object, QStringLiteral("age"), u.age);
     readString(object, QStringLiteral("creator"), u.creator);
     readString(object, QStringLiteral("updater"), u.updater);
-    readDateTime(object, QStringLiteral("createTime"), dateTimeFormat, u.createTime);
-    readDateTime(object, QStringLiteral("updateTime"), dateTimeFormat, u.updateTime);
-    readDateTime(object, QStringLiteral("lastLoginTime"), dateTimeFormat, u.lastLoginTime);
+    readDateTime(object, QStringLiteral("createTime"), s_dateTimeFormat, u.createTime);
+    readDateTime(object, QStringLiteral("updateTime"), s_dateTimeFormat, u.updateTime);
+    readDateTime(object, QStringLiteral("lastLoginTime"), s_dateTimeFormat, u.lastLoginTime);
     readInt(object, QStringLiteral("traceId"), u.traceId);
     readInt(object, QStringLiteral("channelld"), u.channelld);
     readInt(object, QStringLiteral("status"), u.status);
@@ -242,7 +265,7 @@ bool LuJsonCodec::jsonToCourseDetailInfo(const QByteArray& body, LuCourseDetailI
     const QJsonObject object = data.toObject();
     LuCourseDetailInfo& d = *detail;
     readInt(object, QStringLiteral("id"), d.id);
-    readDateTime(object, QStringLiteral("classDate"), dateTimeFormat, d.classDate);
+    readDateTime(object, QStringLiteral("classDate"), s_dateTimeFormat, d.classDate);
     readInt(object, QStringLiteral("status"), d.status);
     readFlag(object, QStringLiteral("isUse"), d.isUse);
     readString(object, QStringLiteral("courseCnName"), d.courseCnName);
@@ -289,6 +312,8 @@ bool LuJsonCodec::jsonToCourseBriefInfoList(const QByteArray& body, LuCourseBrie
     }
     const QJsonArray array = data.toArray();
     for (const QJsonValue& element : array) {
+        if (list->size() >= s_maxListEntries)
+            break;
         const QJsonObject object = element.toObject();
         LuCourseBriefInfo info;
         info.id = directInt(object, QStringLiteral("id"));
@@ -313,7 +338,7 @@ bool LuJsonCodec::jsonToCourseRecordInfoList(
     return decodeList(body, list, status, [](const QJsonObject& object, LuCourseRecordInfo& r) {
         r.classSchId = directInt(object, QStringLiteral("classSchId"));
         r.className = directString(object, QStringLiteral("className"));
-        r.classDate = QDateTime::fromString(directString(object, QStringLiteral("classDate")), dateFormat);
+        r.classDate = QDateTime::fromString(directString(object, QStringLiteral("classDate")), s_dateFormat);
         r.isMvp = directFlag(object, QStringLiteral("isMvp"));
         r.courseCnName = directString(object, QStringLiteral("courseCnName"));
         r.courseEnName = directString(object, QStringLiteral("courseEnName"));
@@ -582,7 +607,7 @@ void LuJsonCodec::jsonToWebSocketLoginData(QJsonObject& message, LuWebSocketLogi
         // A text that does not match the format leaves the previous clock value.
         if (utc8TextToSecsSinceEpoch(currentTime.value().toString(), &seconds))
             d.currentTime = seconds;
-        qDebug() << "**************date.offsetFromUtc:" << serviceOffsetSeconds;
+        qDebug() << "**************date.offsetFromUtc:" << s_serviceOffsetSeconds;
     }
 
     const auto startTime = message.constFind(QStringLiteral("startTime"));

@@ -39,6 +39,6 @@ bool registerAll()
 void registerLuMetaTypes()
 {
     // A function-local static is initialised exactly once, also when threads race to it.
-    static const bool registered = registerAll();
-    Q_UNUSED(registered)
+    static const bool s_registered = registerAll();
+    Q_UNUSED(s_registered)
 }

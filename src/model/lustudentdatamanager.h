@@ -5,6 +5,7 @@
 #include <QReadWriteLock>
 #include <QVector>
 
+#include "core/lusingleton.h"
 #include "core/luuseractionbuttonenum.h"
 #include "model/lucompanioninfo.h"
 #include "model/lucoursebriefinfo.h"
@@ -30,15 +31,10 @@ class LuPreparePlayerWidget;
 // a slot may call back into the store freely.
 //
 // Widget pointers are kept, never owned nor dereferenced here.
-class LuStudentDataManager : public QObject {
+class LuStudentDataManager : public QObject, public LuSingleton<LuStudentDataManager> {
     Q_OBJECT
 
 public:
-    // Created without parent on the first call (GUI thread, during start-up).
-    static LuStudentDataManager* instance();
-    // Deletes the store; a later instance() creates a new one.
-    static void destroyInstance();
-
     const LuLoginInfo loginInfo() const;
     // Also saves the phone number as the settings' user name.
     void setLoginInfo(const LuLoginInfo& info);
@@ -57,6 +53,8 @@ public:
     // Server clock in whole seconds: the base of setServerTime plus the seconds since.
     int serverTime() const;
     void setServerTime(int seconds);
+    // False until the first setServerTime.
+    bool hasServerTime() const;
 
     LuTeacherVideoWidget* teacherVideoWidget() const;
     void setTeacherVideoWidget(LuTeacherVideoWidget* widget);
@@ -146,13 +144,15 @@ signals:
     void serverTimeUpdate();
 
 private:
+    friend class LuSingleton<LuStudentDataManager>;
+
     explicit LuStudentDataManager(QObject* parent = nullptr);
     ~LuStudentDataManager() override;
 
     void emitCourseBriefInfoListChanged();
     void resetStudentRecords();
 
-    mutable QReadWriteLock lock;
+    mutable QReadWriteLock m_lock;
 
     LuLoginInfo m_loginInfo;
     LuPersonalInfo m_editedPersonalInfo;
@@ -194,6 +194,4 @@ private:
     LuCourseDetailInfo m_mineCourseDetailInfo;
     bool m_isDeviceTesting = false;
     LuPreparePlayerWidget* m_preparePlayerWidget = nullptr;
-
-    static LuStudentDataManager* s_instance;
 };

@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr qint64 NoStamp = 4294967295LL;
+constexpr qint64 s_noStamp = 4294967295LL;
 
 // Targets with a task writing their ".tmp"; two tasks never append to the same file at once.
-QMutex targetsMutex;
-QSet<QString> activeTargets;
+QMutex s_targetsMutex;
+QSet<QString> s_activeTargets;
 
 // Start and total of a "bytes <first>-<last>/<total>" header; total is -1 when given as "*".
 bool parseContentRange(const QByteArray& header, qint64* first, qint64* total)
@@ -58,7 +58,7 @@ int httpStatus(const QNetworkReply* reply)
 } // namespace
 
 HttpDownLoad::HttpDownLoad(QNetworkAccessManager* accessManager)
-    : manager(accessManager)
+    : m_manager(accessManager)
 {
 }
 
@@ -71,25 +71,25 @@ HttpDownLoad::~HttpDownLoad()
 
 void HttpDownLoad::setUrl(const QUrl& url)
 {
-    downloadUrl = url;
+    m_downloadUrl = url;
 }
 
 QUrl HttpDownLoad::url() const
 {
-    return downloadUrl;
+    return m_downloadUrl;
 }
 
 void HttpDownLoad::setSaveDir(const QString& path)
 {
     QDir().mkpath(path);
-    saveDir = QDir::toNativeSeparators(path);
-    if (!saveDir.isEmpty() && !saveDir.endsWith(QDir::separator()))
-        saveDir += QDir::separator();
+    m_saveDir = QDir::toNativeSeparators(path);
+    if (!m_saveDir.isEmpty() && !m_saveDir.endsWith(QDir::separator()))
+        m_saveDir += QDir::separator();
 }
 
 void HttpDownLoad::setInterface(HttpDownloadInterface* listener)
 {
-    downloadInterface = listener;
+    m_downloadInterface = listener;
 }
 
 QString HttpDownLoad::targetFileName(const QUrl& url)
@@ -121,24 +121,24 @@ qint64 HttpDownLoad::stampFromDateTime(const QVariant& lastModified)
 {
     const QDateTime time = lastModified.toDateTime();
     if (!time.isValid())
-        return NoStamp;
+        return s_noStamp;
     const qint64 seconds = time.toSecsSinceEpoch();
-    return seconds < 0 || seconds >= NoStamp ? NoStamp : seconds;
+    return seconds < 0 || seconds >= s_noStamp ? s_noStamp : seconds;
 }
 
 void HttpDownLoad::startDownload()
 {
-    if (!LuHttpClient::isHttpUrl(downloadUrl)) {
+    if (!LuHttpClient::isHttpUrl(m_downloadUrl)) {
         report(false,
             QStringLiteral("访问网址错误: %1，访问路径：%2")
                 .arg(int(QNetworkReply::ProtocolUnknownError))
-                .arg(downloadUrl.path(QUrl::FullyDecoded)));
-        ended = true;
+                .arg(m_downloadUrl.path(QUrl::FullyDecoded)));
+        m_ended = true;
         deleteLater();
         return;
     }
 
-    QNetworkReply* probe = manager->head(makeRequest(downloadUrl));
+    QNetworkReply* probe = m_manager->head(makeRequest(m_downloadUrl));
     QEventLoop loop;
     connect(probe, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -147,82 +147,82 @@ void HttpDownLoad::startDownload()
         report(false,
             QStringLiteral("访问网址错误: %1，访问路径：%2")
                 .arg(int(probe->error()))
-                .arg(downloadUrl.path(QUrl::FullyDecoded)));
+                .arg(m_downloadUrl.path(QUrl::FullyDecoded)));
         probe->deleteLater();
-        ended = true;
+        m_ended = true;
         deleteLater();
         return;
     }
-    remoteSize = probe->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    m_remoteSize = probe->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     const qint64 stamp = stampFromDateTime(probe->header(QNetworkRequest::LastModifiedHeader));
     probe->deleteLater();
 
-    const QString fileName = targetFileName(downloadUrl);
+    const QString fileName = targetFileName(m_downloadUrl);
     if (fileName.isEmpty()) {
         // Nothing to name the file after: the folder itself is no download.
-        report(false, saveDir);
-        ended = true;
+        report(false, m_saveDir);
+        m_ended = true;
         deleteLater();
         return;
     }
-    targetPath = saveDir + fileName;
-    if (QFileInfo::exists(targetPath)) {
-        report(true, targetPath);
-        ended = true;
+    m_targetPath = m_saveDir + fileName;
+    if (QFileInfo::exists(m_targetPath)) {
+        report(true, m_targetPath);
+        m_ended = true;
         deleteLater();
         return;
     }
     if (!claimTarget()) {
-        report(false, targetPath);
-        ended = true;
+        report(false, m_targetPath);
+        m_ended = true;
         deleteLater();
         return;
     }
 
-    tempPath = targetPath + QStringLiteral(".tmp");
-    cfgPath = targetPath + QStringLiteral(".cfg");
-    if (!isCfgValid(remoteSize, stamp)) {
-        writeCfg(remoteSize, stamp);
-        QFile::remove(tempPath);
+    m_tempPath = m_targetPath + QStringLiteral(".tmp");
+    m_cfgPath = m_targetPath + QStringLiteral(".cfg");
+    if (!isCfgValid(m_remoteSize, stamp)) {
+        writeCfg(m_remoteSize, stamp);
+        QFile::remove(m_tempPath);
     }
 
-    tempFile = new QFile(tempPath);
-    if (!tempFile->open(QIODevice::ReadWrite)) {
-        report(false, targetPath);
+    m_tempFile = new QFile(m_tempPath);
+    if (!m_tempFile->open(QIODevice::ReadWrite)) {
+        report(false, m_targetPath);
         closeTempFile();
-        ended = true;
+        m_ended = true;
         deleteLater();
         return;
     }
-    const qint64 present = tempFile->size();
-    tempFile->seek(present);
+    const qint64 present = m_tempFile->size();
+    m_tempFile->seek(present);
     requestFrom(present);
 }
 
 bool HttpDownLoad::claimTarget()
 {
-    QMutexLocker locker(&targetsMutex);
-    if (activeTargets.contains(targetPath))
+    QMutexLocker locker(&s_targetsMutex);
+    if (s_activeTargets.contains(m_targetPath))
         return false;
-    activeTargets.insert(targetPath);
-    targetClaimed = true;
+    s_activeTargets.insert(m_targetPath);
+    m_targetClaimed = true;
     return true;
 }
 
 void HttpDownLoad::releaseTarget()
 {
-    if (!targetClaimed)
+    if (!m_targetClaimed)
         return;
-    QMutexLocker locker(&targetsMutex);
-    activeTargets.remove(targetPath);
-    targetClaimed = false;
+    QMutexLocker locker(&s_targetsMutex);
+    s_activeTargets.remove(m_targetPath);
+    m_targetClaimed = false;
 }
 
 bool HttpDownLoad::isCfgValid(qint64 size, qint64 stamp) const
 {
-    if (!QFileInfo::exists(cfgPath))
+    if (!QFileInfo::exists(m_cfgPath))
         return false;
-    QSettings cfg(cfgPath, QSettings::IniFormat);
+    QSettings cfg(m_cfgPath, QSettings::IniFormat);
     cfg.beginGroup(QStringLiteral("cfg"));
     bool sizeOk = false;
     bool stampOk = false;
@@ -233,8 +233,8 @@ bool HttpDownLoad::isCfgValid(qint64 size, qint64 stamp) const
 
 void HttpDownLoad::writeCfg(qint64 size, qint64 stamp) const
 {
-    QFile::remove(cfgPath);
-    QSettings cfg(cfgPath, QSettings::IniFormat);
+    QFile::remove(m_cfgPath);
+    QSettings cfg(m_cfgPath, QSettings::IniFormat);
     cfg.beginGroup(QStringLiteral("cfg"));
     cfg.setValue(QStringLiteral("size"), size);
     cfg.setValue(QStringLiteral("stamp"), stamp);
@@ -244,31 +244,31 @@ void HttpDownLoad::writeCfg(qint64 size, qint64 stamp) const
 
 void HttpDownLoad::requestFrom(qint64 offset)
 {
-    startOffset = offset;
-    responseChecked = false;
-    discardBody = false;
-    QNetworkRequest request = makeRequest(downloadUrl);
+    m_startOffset = offset;
+    m_responseChecked = false;
+    m_discardBody = false;
+    QNetworkRequest request = makeRequest(m_downloadUrl);
     if (offset != 0)
         request.setRawHeader("Range", tr("bytes=%1-").arg(offset).toUtf8());
-    reply = manager->get(request);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpDownLoad::slot_downloadReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &HttpDownLoad::slot_downloadProgress);
-    connect(reply, &QNetworkReply::finished, this, &HttpDownLoad::slot_downloadFinished);
-    connect(reply, &QNetworkReply::errorOccurred, this, &HttpDownLoad::slot_downloadError);
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownLoad::slot_downloadReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownLoad::slot_downloadProgress);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpDownLoad::slot_downloadFinished);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &HttpDownLoad::slot_downloadError);
 }
 
 bool HttpDownLoad::acceptResponse()
 {
-    if (responseChecked)
+    if (m_responseChecked)
         return true;
-    responseChecked = true;
-    const int status = httpStatus(reply);
-    if (startOffset > 0) {
+    m_responseChecked = true;
+    const int status = httpStatus(m_reply);
+    if (m_startOffset > 0) {
         if (status == 206) {
             qint64 first = 0;
             qint64 total = 0;
-            const bool parsed = parseContentRange(reply->rawHeader("Content-Range"), &first, &total);
-            if (parsed && first == startOffset && (total < 0 || remoteSize <= 0 || total == remoteSize))
+            const bool parsed = parseContentRange(m_reply->rawHeader("Content-Range"), &first, &total);
+            if (parsed && first == m_startOffset && (total < 0 || m_remoteSize <= 0 || total == m_remoteSize))
                 return true;
             restartFromZero();
             return false;
@@ -279,102 +279,102 @@ bool HttpDownLoad::acceptResponse()
         }
         if (status >= 200 && status <= 299) {
             // The whole file is coming: what was present is replaced from its first byte.
-            tempFile->resize(0);
-            tempFile->seek(0);
-            startOffset = 0;
+            m_tempFile->resize(0);
+            m_tempFile->seek(0);
+            m_startOffset = 0;
             return true;
         }
     }
     // An error page or an unfollowed redirect never goes into the file.
     if (status < 200 || status > 299)
-        discardBody = true;
+        m_discardBody = true;
     return true;
 }
 
 void HttpDownLoad::restartFromZero()
 {
     releaseReply();
-    tempFile->resize(0);
-    tempFile->seek(0);
+    m_tempFile->resize(0);
+    m_tempFile->seek(0);
     requestFrom(0);
 }
 
 void HttpDownLoad::slot_downloadReadyRead()
 {
-    if (ended || !reply)
+    if (m_ended || !m_reply)
         return;
-    if (downloadInterface && downloadInterface->isCancelled()) {
-        ended = true;
+    if (m_downloadInterface && m_downloadInterface->isCancelled()) {
+        m_ended = true;
         deleteLater();
         return;
     }
     if (!acceptResponse())
         return;
-    const QByteArray data = reply->readAll();
-    if (discardBody || !tempFile || !tempFile->isOpen())
+    const QByteArray data = m_reply->readAll();
+    if (m_discardBody || !m_tempFile || !m_tempFile->isOpen())
         return;
-    if (tempFile->write(data) != data.size()) {
+    if (m_tempFile->write(data) != data.size()) {
         // Disk full or similar: the transfer cannot succeed any more.
-        discardBody = true;
-        reply->abort();
+        m_discardBody = true;
+        m_reply->abort();
     }
 }
 
 void HttpDownLoad::slot_downloadProgress(qint64 received, qint64 total)
 {
-    if (ended || !reply)
+    if (m_ended || !m_reply)
         return;
-    if (reply->error() != QNetworkReply::NoError) {
-        LuLogger::instance()->errorLog(
-            QStringLiteral("slot_downloadProgress下载异常:%1,%2").arg(downloadUrl.toString(), reply->errorString()));
+    if (m_reply->error() != QNetworkReply::NoError) {
+        LuLogger::instance()->errorLog(QStringLiteral("slot_downloadProgress下载异常:%1,%2")
+                                           .arg(m_downloadUrl.toString(), m_reply->errorString()));
         return;
     }
-    if (!acceptResponse() || !downloadInterface)
+    if (!acceptResponse() || !m_downloadInterface)
         return;
-    const int percent = progressPercent(received, total, startOffset);
+    const int percent = progressPercent(received, total, m_startOffset);
     if (percent >= 0)
-        emit downloadInterface->sigDownloadProgress(percent, downloadInterface->taskId());
+        emit m_downloadInterface->sigDownloadProgress(percent, m_downloadInterface->taskId());
 }
 
 void HttpDownLoad::slot_downloadFinished()
 {
-    if (ended || !reply || sender() != reply)
+    if (m_ended || !m_reply || sender() != m_reply)
         return;
-    if (!responseChecked && httpStatus(reply) != 0 && !acceptResponse())
+    if (!m_responseChecked && httpStatus(m_reply) != 0 && !acceptResponse())
         return;
 
-    const int status = httpStatus(reply);
-    bool ok = reply->error() == QNetworkReply::NoError && !discardBody && status >= 200 && status <= 299;
+    const int status = httpStatus(m_reply);
+    bool ok = m_reply->error() == QNetworkReply::NoError && !m_discardBody && status >= 200 && status <= 299;
     if (!ok) {
-        LuLogger::instance()->errorLog(
-            QStringLiteral("slot_downloadFinished下载异常:%1,%2").arg(downloadUrl.toString(), reply->errorString()));
+        LuLogger::instance()->errorLog(QStringLiteral("slot_downloadFinished下载异常:%1,%2")
+                                           .arg(m_downloadUrl.toString(), m_reply->errorString()));
         closeTempFile();
         releaseTarget();
-        report(false, targetPath);
+        report(false, m_targetPath);
     } else {
-        const QByteArray rest = reply->readAll();
+        const QByteArray rest = m_reply->readAll();
         if (!rest.isEmpty())
-            ok = tempFile->write(rest) == rest.size();
-        tempFile->flush();
+            ok = m_tempFile->write(rest) == rest.size();
+        m_tempFile->flush();
         // A connection that broke off early can still end without an error: a file shorter or longer
         // than the probe announced is no success, and its ".tmp" stays for the next task to sort out.
-        if (ok && remoteSize > 0 && tempFile->size() != remoteSize) {
+        if (ok && m_remoteSize > 0 && m_tempFile->size() != m_remoteSize) {
             ok = false;
             LuLogger::instance()->errorLog(QStringLiteral("slot_downloadFinished下载异常:%1,%2")
-                                               .arg(downloadUrl.toString(), reply->errorString()));
+                                               .arg(m_downloadUrl.toString(), m_reply->errorString()));
         }
-        ok = ok && tempFile->rename(targetPath);
+        ok = ok && m_tempFile->rename(m_targetPath);
         if (ok)
-            QFile::remove(cfgPath);
+            QFile::remove(m_cfgPath);
         // The target is free for the next task before anybody hears of the end.
         closeTempFile();
         releaseTarget();
-        report(ok, targetPath);
+        report(ok, m_targetPath);
     }
     releaseReply();
     closeTempFile();
     releaseTarget();
-    ended = true;
+    m_ended = true;
     deleteLater();
 }
 
@@ -385,29 +385,29 @@ void HttpDownLoad::slot_downloadError(QNetworkReply::NetworkError code)
 
 void HttpDownLoad::report(bool ok, const QString& text)
 {
-    if (downloadInterface)
-        emit downloadInterface->sigDownFinished(ok, text, downloadInterface->taskId());
+    if (m_downloadInterface)
+        emit m_downloadInterface->sigDownFinished(ok, text, m_downloadInterface->taskId());
 }
 
 void HttpDownLoad::releaseReply()
 {
-    if (!reply)
+    if (!m_reply)
         return;
-    disconnect(reply, nullptr, this, nullptr);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
-    reply = nullptr;
+    disconnect(m_reply, nullptr, this, nullptr);
+    if (m_reply->isRunning())
+        m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
 }
 
 void HttpDownLoad::closeTempFile()
 {
-    if (!tempFile)
+    if (!m_tempFile)
         return;
-    if (tempFile->isOpen()) {
-        tempFile->flush();
-        tempFile->close();
+    if (m_tempFile->isOpen()) {
+        m_tempFile->flush();
+        m_tempFile->close();
     }
-    delete tempFile;
-    tempFile = nullptr;
+    delete m_tempFile;
+    m_tempFile = nullptr;
 }

@@ -14,20 +14,20 @@ HttpDownloadInterface::HttpDownloadInterface(QObject* parent)
 
 void HttpDownloadInterface::setTaskId(int taskId)
 {
-    id = taskId;
+    m_id = taskId;
 }
 
 int HttpDownloadInterface::taskId() const
 {
-    return id;
+    return m_id;
 }
 
 void HttpDownloadInterface::cancel()
 {
-    cancelled = true;
+    m_cancelled = true;
 }
 
 bool HttpDownloadInterface::isCancelled() const
 {
-    return cancelled;
+    return m_cancelled;
 }

@@ -28,6 +28,6 @@ signals:
     void sigDownFinished(bool ok, QString pathOrMessage, int taskId);
 
 private:
-    int id = -1;
-    std::atomic<bool> cancelled { false };
+    int m_id = -1;
+    std::atomic<bool> m_cancelled { false };
 };

@@ -10,18 +10,12 @@
 #include "service/httpdownloadinterface.h"
 
 HttpDownloadMgr::HttpDownloadMgr()
-    : manager(new QNetworkAccessManager(this))
+    : m_manager(new QNetworkAccessManager(this))
 {
     QThread* thread = ThreadManager::httpThread();
     moveToThread(thread);
     ThreadManager::ensureStarted(thread);
     qRegisterMetaType<HttpDownloadInterface*>("HttpDownloadInterface*");
-}
-
-HttpDownloadMgr* HttpDownloadMgr::instance()
-{
-    static HttpDownloadMgr* mgr = new HttpDownloadMgr;
-    return mgr;
 }
 
 void HttpDownloadMgr::addHttpDownTask(
@@ -35,7 +29,7 @@ void HttpDownloadMgr::addHttpDownTask(
 void HttpDownloadMgr::slot_addHttpDownTask(
     const QString& url, const QString& saveDir, HttpDownloadInterface* downloadInterface)
 {
-    auto* task = new HttpDownLoad(manager);
+    auto* task = new HttpDownLoad(m_manager);
     task->setUrl(QUrl::fromEncoded(url.toLocal8Bit(), QUrl::TolerantMode));
     task->setSaveDir(saveDir);
     task->setInterface(downloadInterface);

@@ -3,18 +3,18 @@
 #include <QObject>
 #include <QString>
 
+#include "core/lusingleton.h"
+
 class QNetworkAccessManager;
 class HttpDownloadInterface;
 
 // Accepts resumable download tasks on the network thread. Every task is independent: tasks run side
-// by side and do not queue behind each other.
-class HttpDownloadMgr : public QObject {
+// by side and do not queue behind each other. instance() creates it on the first call (GUI thread);
+// it moves itself to the network thread and starts it.
+class HttpDownloadMgr : public QObject, public LuSingleton<HttpDownloadMgr> {
     Q_OBJECT
 
 public:
-    // Created on the first call (GUI thread); moves itself to the network thread and starts it.
-    static HttpDownloadMgr* instance();
-
     // Any thread: forwards to slot_addHttpDownTask by a queued call.
     void addHttpDownTask(
         const QString& url, const QString& saveDir, HttpDownloadInterface* downloadInterface = nullptr);
@@ -25,7 +25,9 @@ public slots:
         const QString& url, const QString& saveDir, HttpDownloadInterface* downloadInterface = nullptr);
 
 private:
+    friend class LuSingleton<HttpDownloadMgr>;
+
     HttpDownloadMgr();
 
-    QNetworkAccessManager* manager = nullptr;
+    QNetworkAccessManager* m_manager = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "service/lunetworkaccessmanager.h"
 
 namespace {
-const int kMaxRedirects = 10;
+const int s_maxRedirects = 10;
 
 int effectivePort(const QUrl& url)
 {
@@ -22,77 +22,78 @@ int effectivePort(const QUrl& url)
 
 LuHttpClient::LuHttpClient(QObject* parent)
     : QObject(parent)
-    , manager(new LuNetworkAccessManager(this))
+    , m_manager(new LuNetworkAccessManager(this))
 {
 }
 
 LuHttpClient::~LuHttpClient()
 {
-    if (reply) {
-        aborted = true;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-        reply = nullptr;
+    if (m_reply) {
+        m_aborted = true;
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
     }
 }
 
-QNetworkReply* LuHttpClient::sendRequest(int operation, const QNetworkRequest& request, const QByteArray& body)
+QNetworkReply* LuHttpClient::sendRequest(
+    LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body)
 {
-    this->operation = operation;
-    if (reply) {
-        reply->disconnect(this);
-        reply->deleteLater();
-        reply = nullptr;
+    m_operation = operation;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+        m_reply = nullptr;
     }
-    requestBody = body;
-    this->request = request;
-    multiPartReply = false;
-    QNetworkReply* newReply = manager->request(operation, request, body);
+    m_requestBody = body;
+    m_request = request;
+    m_multiPartReply = false;
+    QNetworkReply* newReply = m_manager->request(operation, request, body);
     watchReply(newReply);
     return newReply;
 }
 
 QNetworkReply* LuHttpClient::get(const QUrl& url)
 {
-    return sendRequest(2, QNetworkRequest(url), QByteArray());
+    return sendRequest(LuHttpOperation::Get, QNetworkRequest(url), QByteArray());
 }
 
 QNetworkReply* LuHttpClient::postMultiPart(const QNetworkRequest& request, QHttpMultiPart* multiPart)
 {
-    if (reply) {
-        reply->disconnect(this);
-        reply->deleteLater();
-        reply = nullptr;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+        m_reply = nullptr;
     }
-    multiPartReply = true;
-    QNetworkReply* newReply = manager->post(request, multiPart);
+    m_multiPartReply = true;
+    QNetworkReply* newReply = m_manager->post(request, multiPart);
     watchReply(newReply);
     return newReply;
 }
 
 void LuHttpClient::watchReply(QNetworkReply* newReply)
 {
-    reply = newReply;
-    receivedData.clear();
-    if (!reply)
+    m_reply = newReply;
+    m_receivedData.clear();
+    if (!m_reply)
         return;
-    connect(reply, &QNetworkReply::finished, this, qOverload<>(&LuHttpClient::requestFinished));
-    connect(reply, &QNetworkReply::readyRead, this, &LuHttpClient::readyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &LuHttpClient::downloadProgressed);
+    connect(m_reply, &QNetworkReply::finished, this, qOverload<>(&LuHttpClient::requestFinished));
+    connect(m_reply, &QNetworkReply::readyRead, this, &LuHttpClient::readyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &LuHttpClient::downloadProgressed);
 }
 
 void LuHttpClient::abort()
 {
-    if (reply) {
-        reply->abort();
-        aborted = true;
+    if (m_reply) {
+        m_reply->abort();
+        m_aborted = true;
     }
 }
 
 QString LuHttpClient::url() const
 {
-    return request.url().toString();
+    return m_request.url().toString();
 }
 
 bool LuHttpClient::isHttpUrl(const QUrl& url)
@@ -111,10 +112,37 @@ bool LuHttpClient::isRedirectAllowed(const QUrl& from, const QUrl& to)
         && from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && effectivePort(from) == effectivePort(to);
 }
 
+void LuHttpClient::setReplyLimit(qint64 bytes)
+{
+    m_replyLimit = bytes;
+}
+
+qint64 LuHttpClient::replyLimit() const
+{
+    return m_replyLimit;
+}
+
 void LuHttpClient::readyRead()
 {
-    if (reply)
-        receivedData += reply->readAll();
+    if (m_reply)
+        appendAvailable();
+}
+
+bool LuHttpClient::appendAvailable()
+{
+    if (m_receivedData.size() + m_reply->bytesAvailable() <= m_replyLimit) {
+        m_receivedData += m_reply->readAll();
+        return true;
+    }
+    // Nothing of an oversized body is kept: the reply goes at once and the call fails.
+    LuLogger::instance()->errorLog(LuLogMasker::mask(m_reply->url().toString())
+        + QStringLiteral(" reply larger than %1 bytes refused").arg(m_replyLimit));
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    fail(QStringLiteral("Reply too large"));
+    return false;
 }
 
 void LuHttpClient::downloadProgressed(qint64 bytesReceived, qint64 bytesTotal)
@@ -125,49 +153,51 @@ void LuHttpClient::downloadProgressed(qint64 bytesReceived, qint64 bytesTotal)
 
 void LuHttpClient::fail(const QString& text)
 {
-    receivedData.clear();
-    redirectCount = 0;
+    m_receivedData.clear();
+    m_redirectCount = 0;
     emit requestFinished(false, text, QByteArray());
 }
 
 void LuHttpClient::requestFinished()
 {
-    if (!reply || aborted)
+    if (!m_reply || m_aborted)
         return;
     // Only the reply that is open now may report; a replaced one has been disconnected.
-    if (sender() && sender() != reply)
+    if (sender() && sender() != m_reply)
         return;
 
-    if (reply->error() != QNetworkReply::NoError) {
-        const QNetworkReply::NetworkError error = reply->error();
-        LuLogger::instance()->errorLog(LuLogMasker::mask(reply->url().toString())
+    if (m_reply->error() != QNetworkReply::NoError) {
+        const QNetworkReply::NetworkError error = m_reply->error();
+        LuLogger::instance()->errorLog(LuLogMasker::mask(m_reply->url().toString())
             + QStringLiteral("http request finished with error : ") + QString::number(int(error)));
         qWarning() << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-        fail(reply->errorString());
+        fail(m_reply->errorString());
         return;
     }
-    receivedData += reply->readAll();
+    if (!appendAvailable())
+        return;
 
     // The raw header: Qt's parsed LocationHeader drops relative addresses.
-    const QByteArray locationText = reply->rawHeader("Location").trimmed();
+    const QByteArray locationText = m_reply->rawHeader("Location").trimmed();
     const QUrl location = QUrl::fromEncoded(locationText);
-    if (!locationText.isEmpty() && location.isValid() && redirectCount < kMaxRedirects) {
-        const QUrl from = reply->url();
+    if (!locationText.isEmpty() && location.isValid() && m_redirectCount < s_maxRedirects) {
+        const QUrl from = m_reply->url();
         const QUrl target = from.resolved(location);
-        const bool resendsBody = multiPartReply || operation == 3 || operation == 4;
+        const bool resendsBody
+            = m_multiPartReply || m_operation == LuHttpOperation::Put || m_operation == LuHttpOperation::Post;
         if (resendsBody || !isRedirectAllowed(from, target)) {
             LuLogger::instance()->errorLog(LuLogMasker::mask(from.toString())
                 + QStringLiteral(" redirect not followed: ") + LuLogMasker::mask(target.toString()));
             fail(QStringLiteral("Redirect not followed"));
             return;
         }
-        ++redirectCount;
-        QNetworkRequest next(request);
+        ++m_redirectCount;
+        QNetworkRequest next(m_request);
         next.setUrl(target);
-        sendRequest(operation, next, requestBody);
+        sendRequest(m_operation, next, m_requestBody);
         return;
     }
 
-    redirectCount = 0;
-    emit requestFinished(true, reply->header(QNetworkRequest::ContentTypeHeader).toString(), receivedData);
+    m_redirectCount = 0;
+    emit requestFinished(true, m_reply->header(QNetworkRequest::ContentTypeHeader).toString(), m_receivedData);
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "service/luhttpoperation.h"
+
 class QHttpMultiPart;
 class QNetworkReply;
 class QUrl;
@@ -13,6 +15,9 @@ class LuNetworkAccessManager;
 // One HTTP exchange at a time: sends a request through its own manager, collects the body and
 // reports the end once per call with requestFinished(ok, text, body); text is the error string on
 // failure and the content type on success. Lives on one thread; nothing is locked.
+//
+// A reply body larger than the client's limit (16 MiB unless set otherwise) is not kept: the call
+// fails with an error-log line as soon as the body passes the limit.
 //
 // Redirects are followed at most 10 times, and only to the same scheme, host and port; a POST, PUT
 // or multipart upload is never sent again. A redirect that is not followed fails the call.
@@ -25,13 +30,17 @@ public:
     // Aborts an open reply without reporting it.
     ~LuHttpClient() override;
 
-    // The returned reply is never null for the operation codes 1 to 5.
-    QNetworkReply* sendRequest(int operation, const QNetworkRequest& request, const QByteArray& body);
+    // The returned reply is never null for a value of the enumeration.
+    QNetworkReply* sendRequest(LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body);
     QNetworkReply* get(const QUrl& url);
     // The caller keeps ownership of multiPart and must keep it alive until the call has ended.
     QNetworkReply* postMultiPart(const QNetworkRequest& request, QHttpMultiPart* multiPart);
     // Ends an open call; it then reports its failure.
     void abort();
+    // The largest reply body accepted, in bytes.
+    void setReplyLimit(qint64 bytes);
+    qint64 replyLimit() const;
+    static constexpr qint64 s_defaultReplyLimit = 16 * 1024 * 1024;
     QString url() const;
 
     // A redirect from one URL to the next may be followed: same scheme, host and port.
@@ -51,15 +60,18 @@ public slots:
 private:
     void watchReply(QNetworkReply* newReply);
     void fail(const QString& text);
+    // Moves what the reply has to the body; false (and the call failed) past the limit.
+    bool appendAvailable();
 
-    QByteArray receivedData;
-    QNetworkReply* reply = nullptr;
-    int redirectCount = 0;
-    bool aborted = false;
-    int operation = 0;
-    LuNetworkAccessManager* manager = nullptr;
-    QByteArray requestBody;
-    QNetworkRequest request;
+    QByteArray m_receivedData;
+    QNetworkReply* m_reply = nullptr;
+    int m_redirectCount = 0;
+    bool m_aborted = false;
+    LuHttpOperation m_operation = LuHttpOperation::Get;
+    LuNetworkAccessManager* m_manager = nullptr;
+    QByteArray m_requestBody;
+    QNetworkRequest m_request;
     // The open reply belongs to a multipart upload, which has nothing stored to send again.
-    bool multiPartReply = false;
+    bool m_multiPartReply = false;
+    qint64 m_replyLimit = s_defaultReplyLimit;
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int MaxRedirects = 10;
+constexpr int s_maxRedirects = 10;
 
 int httpStatus(const QNetworkReply* reply)
 {
@@ -27,7 +27,7 @@ LuHttpFileDownloader::LuHttpFileDownloader(QObject* parent)
 
 void LuHttpFileDownloader::download(const QUrl& url, QFile* file, int seconds)
 {
-    if (busy) {
+    if (m_busy) {
         // Also an empty URL: it must not end the run that is busy.
         qDebug("当前有其他文件正在下载");
         return;
@@ -36,13 +36,13 @@ void LuHttpFileDownloader::download(const QUrl& url, QFile* file, int seconds)
         emit downloadFinished(false);
         return;
     }
-    timeoutSeconds = seconds;
+    m_timeoutSeconds = seconds;
     startRun({ url }, { file });
 }
 
 void LuHttpFileDownloader::download(const QList<QUrl>& newUrls, const QList<QFile*>& newFiles)
 {
-    if (busy) {
+    if (m_busy) {
         qDebug("当前有其他文件正在下载");
         return;
     }
@@ -56,138 +56,151 @@ void LuHttpFileDownloader::download(const QList<QUrl>& newUrls, const QList<QFil
 
 void LuHttpFileDownloader::setTimeout(int seconds)
 {
-    timeoutSeconds = seconds;
+    m_timeoutSeconds = seconds;
+}
+
+void LuHttpFileDownloader::setMaxFileSize(qint64 bytes)
+{
+    m_maxFileSize = qMax<qint64>(0, bytes);
 }
 
 void LuHttpFileDownloader::abort()
 {
-    if (reply)
+    if (m_reply)
         emit abortReply();
 }
 
 void LuHttpFileDownloader::startRun(const QList<QUrl>& newUrls, const QList<QFile*>& newFiles)
 {
     qDebug("download***************begin!");
-    urls.append(newUrls);
-    files.append(newFiles);
-    success = true;
-    busy = true;
+    m_urls.append(newUrls);
+    m_files.append(newFiles);
+    m_success = true;
+    m_busy = true;
     next();
 }
 
 void LuHttpFileDownloader::next()
 {
-    while (!urls.isEmpty() && !files.isEmpty()) {
-        const QUrl url = urls.takeFirst();
-        QFile* file = files.takeFirst();
+    while (!m_urls.isEmpty() && !m_files.isEmpty()) {
+        const QUrl url = m_urls.takeFirst();
+        QFile* file = m_files.takeFirst();
         if (file && LuHttpClient::isHttpUrl(url) && file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            currentFile = file;
-            redirectCount = 0;
+            m_currentFile = file;
+            m_redirectCount = 0;
             sendGet(url);
-            if (timeoutSeconds != -1) {
-                if (!timeoutTimer) {
-                    timeoutTimer = new QTimer(this);
-                    timeoutTimer->setSingleShot(true);
+            if (m_timeoutSeconds != -1) {
+                if (!m_timeoutTimer) {
+                    m_timeoutTimer = new QTimer(this);
+                    m_timeoutTimer->setSingleShot(true);
                     // A coarse timer may fire up to 5 % early; the time-out is a lower bound.
-                    timeoutTimer->setTimerType(Qt::PreciseTimer);
-                    connect(timeoutTimer, &QTimer::timeout, this, [this] {
-                        if (reply)
-                            reply->abort();
+                    m_timeoutTimer->setTimerType(Qt::PreciseTimer);
+                    connect(m_timeoutTimer, &QTimer::timeout, this, [this] {
+                        if (m_reply)
+                            m_reply->abort();
                     });
                 }
-                timeoutTimer->start(timeoutSeconds * 1000);
+                m_timeoutTimer->start(m_timeoutSeconds * 1000);
             }
             return;
         }
         if (file && LuHttpClient::isHttpUrl(url))
             qCritical().noquote() << QStringLiteral("cannot open ") + file->fileName()
                     + QStringLiteral(" for writing ...");
-        success = false;
+        m_success = false;
         emit fileDownloadFinished(file);
     }
-    qDebug("downLoadFinished %d", success ? 1 : 0);
-    busy = false;
-    emit downloadFinished(success);
+    qDebug("downLoadFinished %d", m_success ? 1 : 0);
+    m_busy = false;
+    emit downloadFinished(m_success);
 }
 
 void LuHttpFileDownloader::sendGet(const QUrl& url)
 {
-    reply = LuNetworkAccessManager::instance()->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, &LuHttpFileDownloader::finished);
-    connect(reply, &QNetworkReply::errorOccurred, this, &LuHttpFileDownloader::error);
-    connect(reply, &QNetworkReply::downloadProgress, this, &LuHttpFileDownloader::downloadProgress);
-    connect(reply, &QNetworkReply::readyRead, this, &LuHttpFileDownloader::readyRead);
-    connect(this, &LuHttpFileDownloader::abortReply, reply, &QNetworkReply::abort);
+    m_reply = LuNetworkAccessManager::instance()->get(QNetworkRequest(url));
+    connect(m_reply, &QNetworkReply::finished, this, &LuHttpFileDownloader::finished);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &LuHttpFileDownloader::error);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &LuHttpFileDownloader::downloadProgress);
+    connect(m_reply, &QNetworkReply::readyRead, this, &LuHttpFileDownloader::readyRead);
+    connect(this, &LuHttpFileDownloader::abortReply, m_reply, &QNetworkReply::abort);
 }
 
 bool LuHttpFileDownloader::bodyIsWanted() const
 {
-    const int status = httpStatus(reply);
-    return reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+    const int status = httpStatus(m_reply);
+    return m_reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
 }
 
 void LuHttpFileDownloader::readyRead()
 {
-    if (!reply || sender() != reply)
+    if (!m_reply || sender() != m_reply)
         return;
-    const QByteArray data = reply->readAll();
-    if (currentFile && bodyIsWanted() && currentFile->write(data) != data.size())
-        success = false;
+    const QByteArray data = m_reply->readAll();
+    if (m_currentFile && m_maxFileSize > 0 && m_currentFile->pos() + data.size() > m_maxFileSize) {
+        qWarning().noquote() << QStringLiteral("LuHttpFileDownloader: body larger than %1 bytes").arg(m_maxFileSize);
+        m_success = false;
+        m_reply->abort();
+        return;
+    }
+    if (m_currentFile && bodyIsWanted() && m_currentFile->write(data) != data.size())
+        m_success = false;
 }
 
 void LuHttpFileDownloader::error(QNetworkReply::NetworkError code)
 {
-    if (timeoutTimer)
-        timeoutTimer->stop();
+    if (m_timeoutTimer)
+        m_timeoutTimer->stop();
     qWarning().noquote() << QStringLiteral("LuHttpFileDownloader::error : code=")
             + QLatin1String(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code));
-    success = success && code == QNetworkReply::NoError;
+    m_success = m_success && code == QNetworkReply::NoError;
 }
 
 bool LuHttpFileDownloader::followRedirect()
 {
-    const int status = httpStatus(reply);
-    if (reply->error() != QNetworkReply::NoError || status < 300 || status > 399)
+    const int status = httpStatus(m_reply);
+    if (m_reply->error() != QNetworkReply::NoError || status < 300 || status > 399)
         return false;
-    const QVariant location = reply->header(QNetworkRequest::LocationHeader);
-    if (!location.isValid() || redirectCount >= MaxRedirects)
+    const QVariant location = m_reply->header(QNetworkRequest::LocationHeader);
+    if (!location.isValid() || m_redirectCount >= s_maxRedirects)
         return false;
-    const QUrl from = reply->url();
+    const QUrl from = m_reply->url();
     const QUrl target = from.resolved(location.toUrl());
     if (!LuHttpClient::isRedirectAllowed(from, target))
         return false;
-    ++redirectCount;
-    reply->disconnect(this);
-    disconnect(this, &LuHttpFileDownloader::abortReply, reply, nullptr);
-    reply->deleteLater();
+    ++m_redirectCount;
+    m_reply->disconnect(this);
+    disconnect(this, &LuHttpFileDownloader::abortReply, m_reply, nullptr);
+    m_reply->deleteLater();
     sendGet(target);
     return true;
 }
 
 void LuHttpFileDownloader::finished()
 {
-    if (!reply || sender() != reply)
+    if (!m_reply || sender() != m_reply)
         return;
     if (followRedirect())
         return;
-    if (timeoutTimer)
-        timeoutTimer->stop();
+    if (m_timeoutTimer)
+        m_timeoutTimer->stop();
     if (!bodyIsWanted())
-        success = false;
-    else if (reply->bytesAvailable() > 0) {
-        const QByteArray rest = reply->readAll();
-        if (currentFile->write(rest) != rest.size())
-            success = false;
+        m_success = false;
+    else if (m_reply->bytesAvailable() > 0) {
+        const QByteArray rest = m_reply->readAll();
+        if (m_maxFileSize > 0 && m_currentFile->pos() + rest.size() > m_maxFileSize)
+            m_success = false;
+        else if (m_currentFile->write(rest) != rest.size())
+            m_success = false;
     }
 
-    QFile* file = currentFile;
+    QFile* file = m_currentFile;
     file->flush();
     file->close();
     emit fileDownloadFinished(file);
-    currentFile = nullptr;
-    reply->disconnect(this);
-    disconnect(this, &LuHttpFileDownloader::abortReply, reply, nullptr);
-    reply->deleteLater();
-    reply = nullptr;
+    m_currentFile = nullptr;
+    m_reply->disconnect(this);
+    disconnect(this, &LuHttpFileDownloader::abortReply, m_reply, nullptr);
+    m_reply->deleteLater();
+    m_reply = nullptr;
     next();
 }

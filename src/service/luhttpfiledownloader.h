@@ -27,6 +27,9 @@ public:
     // downloadFinished(false) when idle.
     void download(const QList<QUrl>& urls, const QList<QFile*>& files);
     void setTimeout(int seconds);
+    // Largest body written into a file; a longer body fails that file and is not read further.
+    // 0 (the default) sets no bound.
+    void setMaxFileSize(qint64 bytes);
     // Aborts the open reply; its file fails and the run goes on.
     void abort();
 
@@ -48,13 +51,14 @@ private:
     bool followRedirect();
     bool bodyIsWanted() const;
 
-    QList<QUrl> urls;
-    QList<QFile*> files;
-    QNetworkReply* reply = nullptr;
-    QFile* currentFile = nullptr;
-    bool success = false;
-    bool busy = false;
-    int timeoutSeconds = -1;
-    QTimer* timeoutTimer = nullptr;
-    int redirectCount = 0;
+    QList<QUrl> m_urls;
+    QList<QFile*> m_files;
+    QNetworkReply* m_reply = nullptr;
+    QFile* m_currentFile = nullptr;
+    bool m_success = false;
+    bool m_busy = false;
+    int m_timeoutSeconds = -1;
+    QTimer* m_timeoutTimer = nullptr;
+    int m_redirectCount = 0;
+    qint64 m_maxFileSize = 0;
 };

@@ -1,13 +1,30 @@
 #include "service/luhttpgetservertime.h"
 
 #include <QDateTime>
-#include <QNetworkRequest>
 #include <QtDebug>
 
 #include "model/lujsoncodec.h"
 #include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
-#include "service/luhttpclient.h"
+
+namespace {
+struct ServerTime {
+    QString text;
+    qint64 seconds = -1;
+};
+
+// The service's "yyyy-MM-dd HH:mm:ss" into whole seconds since 1970 UTC. A time that does not read
+// is a failure: it must not set the clock to -1 and pass for a success.
+bool decodeServerTime(const QByteArray& body, ServerTime* time, LuReplyStatus* status)
+{
+    if (!LuJsonCodec::jsonToServerTime(body, &time->text, status))
+        return false;
+    const QDateTime read = QDateTime::fromString(time->text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (read.isValid())
+        time->seconds = read.toSecsSinceEpoch();
+    return read.isValid();
+}
+} // namespace
 
 LuHttpGetServerTime::LuHttpGetServerTime(QObject* parent)
     : LuHttpRequest(parent)
@@ -16,33 +33,19 @@ LuHttpGetServerTime::LuHttpGetServerTime(QObject* parent)
 
 void LuHttpGetServerTime::slotRequest()
 {
-    const QNetworkRequest request = serviceRequest(QStringLiteral("/qm-common/common/getCurTimeStamp"), true);
-    client->sendRequest(2, request, QByteArray());
-    logRequest(request.url());
+    sendCall(LuHttpOperation::Get, QStringLiteral("/qm-common/common/getCurTimeStamp"), WithToken);
 }
 
 void LuHttpGetServerTime::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    QString text;
-    bool ok = LuJsonCodec::jsonToServerTime(body, &text, &status);
-    qint64 seconds = -1;
-    if (ok) {
-        const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        // An unreadable time must not set the clock to -1 and pass for a success.
-        ok = time.isValid();
-        if (ok)
-            seconds = time.toSecsSinceEpoch();
-    }
-    if (ok) {
-        logOutcome(QStringLiteral("LuHttpGetServerTime"), QStringLiteral("正常返回"));
-        qDebug() << "time:" << seconds;
-        LuStudentDataManager::instance()->setServerTime(int(seconds));
-        emit requestFinishedSignal(true, status.errorCode, status.errorMessage);
-    } else {
-        logOutcome(QStringLiteral("LuHttpGetServerTime"), QStringLiteral("数据返回异常"));
-        emit requestFinishedSignal(false, status.errorCode, status.errorMessage);
-    }
-    qDebug() << "dateTime:" << text;
-    finishRequest();
+    answerReply(
+        body, &decodeServerTime, { QStringLiteral("LuHttpGetServerTime"), DataError },
+        [](const ServerTime& time) {
+            qDebug() << "time:" << time.seconds;
+            LuStudentDataManager::instance()->setServerTime(int(time.seconds));
+        },
+        [this](bool ok, int code, const QString& message, const ServerTime& time) {
+            emit requestFinishedSignal(ok, code, message);
+            qDebug() << "dateTime:" << time.text;
+        });
 }

@@ -12,9 +12,9 @@
 
 LuHttpRequest::LuHttpRequest(QObject* parent)
     : QObject(parent)
-    , client(new LuHttpClient(this))
+    , m_client(new LuHttpClient(this))
 {
-    connect(client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), this,
+    connect(m_client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), this,
         &LuHttpRequest::requestFinished);
     connect(this, &LuHttpRequest::startRequestSignal, this, &LuHttpRequest::slotRequest, Qt::AutoConnection);
 }
@@ -22,7 +22,7 @@ LuHttpRequest::LuHttpRequest(QObject* parent)
 LuHttpRequest::~LuHttpRequest()
 {
     // The delegates stay on the creator's thread; they go when their request goes.
-    for (const QPointer<LuHttpErrorDelegate>& delegate : qAsConst(delegates)) {
+    for (const QPointer<LuHttpErrorDelegate>& delegate : qAsConst(m_delegates)) {
         if (delegate)
             delegate->deleteLater();
     }
@@ -37,14 +37,14 @@ void LuHttpRequest::setErrorDelegate(LuHttpErrorDelegate* delegate)
 {
     if (!delegate)
         return;
-    delegates.append(delegate);
-    connect(client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), delegate,
+    m_delegates.append(delegate);
+    connect(m_client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), delegate,
         &LuHttpErrorDelegate::httpErrorSlot);
 }
 
 void LuHttpRequest::abort()
 {
-    client->abort();
+    m_client->abort();
 }
 
 void LuHttpRequest::post(const QUrl& url, const QByteArray& body)
@@ -52,14 +52,14 @@ void LuHttpRequest::post(const QUrl& url, const QByteArray& body)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    client->sendRequest(4, request, body);
+    m_client->sendRequest(LuHttpOperation::Post, request, body);
 }
 
 void LuHttpRequest::get(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    client->sendRequest(2, request, QByteArray());
+    m_client->sendRequest(LuHttpOperation::Get, request, QByteArray());
 }
 
 QNetworkRequest LuHttpRequest::serviceRequest(const QString& pathAndQuery, bool withToken)
@@ -71,14 +71,46 @@ QNetworkRequest LuHttpRequest::serviceRequest(const QString& pathAndQuery, bool 
     return request;
 }
 
+void LuHttpRequest::sendCall(
+    LuHttpOperation operation, const QString& pathAndQuery, TokenUse token, const QByteArray& body, SendLog log)
+{
+    QNetworkRequest request = serviceRequest(pathAndQuery, token == WithToken);
+    if (operation == LuHttpOperation::Put || operation == LuHttpOperation::Post)
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    m_client->sendRequest(operation, request, body);
+    if (log != NoSendLog)
+        logRequest(request.url(), log == LogUrlAndBody ? body : QByteArray());
+}
+
+void LuHttpRequest::answerReply(const QByteArray& body, StatusDecoder decode, const ReplyLog& log)
+{
+    LuReplyStatus status;
+    const bool ok = decode(body, &status);
+    logOutcome(log, ok);
+    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
+    finishRequest();
+}
+
 void LuHttpRequest::logRequest(const QUrl& url, const QByteArray& body)
 {
-    LuLogger::instance()->debugLog(LuLogMasker::mask(url.toString() + QString::fromUtf8(body)));
+    // Masked apart: the body on its own is a JSON document.
+    LuLogger::instance()->debugLog(LuLogMasker::mask(url.toString()) + LuLogMasker::mask(body));
 }
 
 void LuHttpRequest::logOutcome(const QString& label, const QString& words)
 {
     LuLogger::instance()->debugLog(label + QLatin1Char(' ') + words);
+}
+
+void LuHttpRequest::logOutcome(const ReplyLog& log, bool ok)
+{
+    if (log.label.isEmpty())
+        return;
+    if (ok)
+        logOutcome(log.label, QStringLiteral("正常返回"));
+    else
+        logOutcome(
+            log.label, log.failure == JsonError ? QStringLiteral("json解析异常") : QStringLiteral("数据返回异常"));
 }
 
 void LuHttpRequest::finishRequest()
@@ -91,7 +123,7 @@ void LuHttpRequest::requestFinished(bool ok, const QString& text, const QByteArr
 {
     Q_UNUSED(text)
     replyFinished();
-    if (logReplyBody)
+    if (m_logReplyBody)
         LuLogger::instance()->debugLog(LuLogMasker::mask(body));
     if (ok) {
         messageParsing(body);

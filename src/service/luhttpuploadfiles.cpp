@@ -10,46 +10,55 @@
 #include "core/luserversettings.h"
 #include "core/lustudentsettings.h"
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 #include "service/luhttpclient.h"
+
+QString LuHttpUploadFiles::uploadSuffix(const QString& path)
+{
+    // The suffix goes into a header: letters and digits only, so a file name can neither end the
+    // quoted name nor add parameters to it.
+    QString suffix;
+    for (const QChar c : QFileInfo(path).suffix()) {
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            suffix.append(c);
+    }
+    return suffix.left(8);
+}
 
 LuHttpUploadFiles::LuHttpUploadFiles(QObject* parent)
     : LuHttpRequest(parent)
 {
-    connect(this, &LuHttpRequest::requestFinishedSignal, this, [this](bool ok, int code, const QString& message) {
-        emit sigUploadFinished(ok, code, message, QStringList());
-    });
+    forwardFailureTo<QStringList>(&LuHttpUploadFiles::sigUploadFinished);
 }
 
 void LuHttpUploadFiles::setFilePaths(const QStringList& paths)
 {
-    filePaths = paths;
+    m_filePaths = paths;
 }
 
 void LuHttpUploadFiles::slotRequest()
 {
-    multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
-    for (const QString& path : qAsConst(filePaths)) {
-        auto* file = new QFile(path, multiPart);
+    m_multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
+    for (const QString& path : qAsConst(m_filePaths)) {
+        auto* file = new QFile(path, m_multiPart);
         if (!file->open(QIODevice::ReadOnly)) {
             LuLogger::instance()->debugLog(QStringLiteral("file open failed!!!!") + path);
             // Sending fewer parts than paths would pass for a full upload: fail the call instead.
-            delete multiPart;
-            multiPart = nullptr;
+            delete m_multiPart;
+            m_multiPart = nullptr;
             emit requestFinishedSignal(false, -1, QStringLiteral("网络异常"));
             finishRequest();
             return;
         }
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-            QStringLiteral("form-data;name=\"file\";filename=\"123.%1\"").arg(QFileInfo(path).suffix()));
+            QStringLiteral("form-data;name=\"file\";filename=\"123.%1\"").arg(uploadSuffix(path)));
         part.setBodyDevice(file);
-        multiPart->append(part);
+        m_multiPart->append(part);
     }
 
     QNetworkRequest request(QUrl(LuServerSettings::serverApi() + QStringLiteral("/file/upload")));
     request.setRawHeader("access-token", LuStudentSettings::accessToken().toUtf8());
-    client->postMultiPart(request, multiPart);
+    m_client->postMultiPart(request, m_multiPart);
     logRequest(request.url());
 }
 
@@ -57,21 +66,17 @@ void LuHttpUploadFiles::replyFinished()
 {
     // The caller may delete or move the files as soon as it hears the answer: close them now. The
     // multipart object itself goes from the event loop, once the reply no longer refers to it.
-    if (!multiPart)
+    if (!m_multiPart)
         return;
-    const QList<QFile*> files = multiPart->findChildren<QFile*>();
+    const QList<QFile*> files = m_multiPart->findChildren<QFile*>();
     for (QFile* file : files)
         file->close();
-    multiPart->deleteLater();
-    multiPart = nullptr;
+    m_multiPart->deleteLater();
+    m_multiPart = nullptr;
 }
 
 void LuHttpUploadFiles::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    QStringList urls;
-    const bool ok = LuJsonCodec::jsonToUploadedUrlList(body, &urls, &status);
-    logOutcome(QStringLiteral("LuHttpUploadFiles"), ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
-    emit sigUploadFinished(ok, status.errorCode, status.errorMessage, urls);
-    finishRequest();
+    answerReply(body, &LuJsonCodec::jsonToUploadedUrlList, { QStringLiteral("LuHttpUploadFiles"), JsonError }, nullptr,
+        &LuHttpUploadFiles::sigUploadFinished);
 }

@@ -16,6 +16,8 @@ public:
     explicit LuHttpUploadFiles(QObject* parent = nullptr);
 
     void setFilePaths(const QStringList& paths);
+    // The file's suffix as the upload names it: ASCII letters and digits only, at most 8.
+    static QString uploadSuffix(const QString& path);
 
 signals:
     // Also carries the transport failure (false, -1, "网络异常") with an empty list.
@@ -29,6 +31,6 @@ protected:
     void replyFinished() override;
 
 private:
-    QStringList filePaths;
-    QHttpMultiPart* multiPart = nullptr;
+    QStringList m_filePaths;
+    QHttpMultiPart* m_multiPart = nullptr;
 };

@@ -19,5 +19,5 @@ protected:
     void messageParsing(const QByteArray& body) override;
 
 private:
-    LuOperatingDetail detail;
+    LuOperatingDetail m_detail;
 };

@@ -1,37 +1,230 @@
 #include "service/lulogmasker.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
 
-const QString LuLogMasker::maskedValue = QStringLiteral("******");
+const QString LuLogMasker::s_maskedValue = QStringLiteral("******");
 
 namespace {
 // Key names are matched without regard to case: the service is not consistent in spelling them.
-const QString kKeys = QStringLiteral("(?:smsCode|accessToken|access-token|access_token)");
+const QStringList s_secretKeys = { QStringLiteral("smsCode"), QStringLiteral("accessToken"),
+    QStringLiteral("access-token"), QStringLiteral("access_token") };
+// A query also names the token plainly (the lesson-hours page's address carries "token=").
+const QStringList s_secretQueryKeys = s_secretKeys + QStringList { QStringLiteral("token") };
+const QString s_keyPattern = QStringLiteral("(?:smsCode|accessToken|access-token|access_token)");
 
+bool isSecret(const QString& key, const QStringList& keys)
+{
+    for (const QString& secret : keys) {
+        if (key.compare(secret, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Patterns for text that is not JSON as a whole (a URL followed by a text, a line with a JSON
+// fragment in it).
 const QRegularExpression& jsonPattern()
 {
     // "key" : "string value"  |  "key" : scalar
-    static const QRegularExpression pattern(
-        QStringLiteral("(\"") + kKeys + QStringLiteral("\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s\"]+)"),
+    static const QRegularExpression s_pattern(
+        QStringLiteral("(\"") + s_keyPattern + QStringLiteral("\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s\"]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    return s_pattern;
 }
 
 const QRegularExpression& escapedJsonPattern()
 {
     // The same inside a JSON string: \"key\" : \"value\"  |  \"key\" : scalar
-    static const QRegularExpression pattern(QStringLiteral("(\\\\\"") + kKeys
+    static const QRegularExpression s_pattern(QStringLiteral("(\\\\\"") + s_keyPattern
             + QStringLiteral("\\\\\"\\s*:\\s*)(\\\\\"(?:[^\\\\]|\\\\[^\"])*?\\\\\"|[^,}\\]\\s\\\\\"]+)"),
         QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    return s_pattern;
 }
 
-const QRegularExpression& queryPattern()
+const QRegularExpression& queryItemPattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("([?&;]") + kKeys + QStringLiteral("=)[^&#\\s\"]*"), QRegularExpression::CaseInsensitiveOption);
-    return pattern;
+    // One "key=value" item of a query or a form: at the start, or after "?", "&" or ";".
+    static const QRegularExpression s_pattern(QStringLiteral("(^|[?&;])([^=&#\\s\"?;]+)=([^&#\\s\"]*)"));
+    return s_pattern;
+}
+
+// Masks the value of every query item whose key, %-decoded, is a secret.
+QString maskQueryItems(const QString& text)
+{
+    QString out;
+    int copied = 0;
+    QRegularExpressionMatchIterator it = queryItemPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QByteArray encodedKey = match.captured(2).toUtf8();
+        encodedKey.replace('+', ' ');
+        if (!isSecret(QUrl::fromPercentEncoding(encodedKey), s_secretQueryKeys))
+            continue;
+        out += text.midRef(copied, match.capturedStart(3) - copied);
+        out += LuLogMasker::s_maskedValue;
+        copied = match.capturedEnd(3);
+    }
+    if (copied == 0)
+        return text;
+    out += text.midRef(copied);
+    return out;
+}
+
+QString maskPlainText(const QString& text)
+{
+    QString masked = text;
+    masked.replace(jsonPattern(), QStringLiteral("\\1\"") + LuLogMasker::s_maskedValue + QStringLiteral("\""));
+    masked.replace(
+        escapedJsonPattern(), QStringLiteral("\\1\\\"") + LuLogMasker::s_maskedValue + QStringLiteral("\\\""));
+    return maskQueryItems(masked);
+}
+
+bool isJsonDocument(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('{')) && !trimmed.startsWith(QLatin1Char('[')))
+        return false;
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError;
+}
+
+QString maskText(const QString& text);
+
+// Rewrites one well-formed JSON document, keeping its text as it stands (layout, key order,
+// numbers) but for the values that must not be logged. Keys are compared decoded, so escapes in a
+// key do not hide it; a string value is masked as a text of its own (a JSON document or a URL
+// carried in a string).
+class JsonMasker {
+public:
+    explicit JsonMasker(const QString& text)
+        : m_text(text)
+    {
+    }
+
+    QString run()
+    {
+        QString out;
+        out.reserve(m_text.size());
+        bool secretValue = false;
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            if (c == QLatin1Char('"')) {
+                const int start = m_pos;
+                skipString();
+                const QString token = m_text.mid(start, m_pos - start);
+                if (followedByColon()) {
+                    secretValue = isSecret(decodeString(token), s_secretKeys);
+                    out += token;
+                } else {
+                    out += maskStringToken(token);
+                }
+            } else if (c == QLatin1Char(':')) {
+                out += c;
+                ++m_pos;
+                if (secretValue) {
+                    secretValue = false;
+                    while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+                        out += m_text.at(m_pos++);
+                    skipValue();
+                    out += QLatin1Char('"') + LuLogMasker::s_maskedValue + QLatin1Char('"');
+                }
+            } else {
+                out += c;
+                ++m_pos;
+            }
+        }
+        return out;
+    }
+
+private:
+    void skipString()
+    {
+        ++m_pos; // the opening quote
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos++);
+            if (c == QLatin1Char('\\'))
+                ++m_pos;
+            else if (c == QLatin1Char('"'))
+                return;
+        }
+    }
+
+    void skipValue()
+    {
+        if (m_pos >= m_text.size())
+            return;
+        const QChar first = m_text.at(m_pos);
+        if (first == QLatin1Char('"')) {
+            skipString();
+            return;
+        }
+        if (first == QLatin1Char('{') || first == QLatin1Char('[')) {
+            int depth = 0;
+            while (m_pos < m_text.size()) {
+                const QChar c = m_text.at(m_pos);
+                if (c == QLatin1Char('"')) {
+                    skipString();
+                    continue;
+                }
+                ++m_pos;
+                if (c == QLatin1Char('{') || c == QLatin1Char('['))
+                    ++depth;
+                else if ((c == QLatin1Char('}') || c == QLatin1Char(']')) && --depth == 0)
+                    return;
+            }
+            return;
+        }
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            if (c == QLatin1Char(',') || c == QLatin1Char('}') || c == QLatin1Char(']') || c.isSpace())
+                return;
+            ++m_pos;
+        }
+    }
+
+    bool followedByColon() const
+    {
+        int at = m_pos;
+        while (at < m_text.size() && m_text.at(at).isSpace())
+            ++at;
+        return at < m_text.size() && m_text.at(at) == QLatin1Char(':');
+    }
+
+    static QString decodeString(const QString& token)
+    {
+        const QJsonDocument wrapped = QJsonDocument::fromJson((QLatin1Char('[') + token + QLatin1Char(']')).toUtf8());
+        return wrapped.array().at(0).toString();
+    }
+
+    static QString encodeString(const QString& value)
+    {
+        const QByteArray wrapped = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+        return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+    }
+
+    static QString maskStringToken(const QString& token)
+    {
+        const QString value = decodeString(token);
+        const QString masked = maskText(value);
+        return masked == value ? token : encodeString(masked);
+    }
+
+    const QString& m_text;
+    int m_pos = 0;
+};
+
+QString maskText(const QString& text)
+{
+    if (isJsonDocument(text))
+        return JsonMasker(text).run();
+    return maskPlainText(text);
 }
 } // namespace
 
@@ -39,14 +232,42 @@ QString LuLogMasker::mask(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    QString masked = text;
-    masked.replace(jsonPattern(), QStringLiteral("\\1\"") + maskedValue + QStringLiteral("\""));
-    masked.replace(escapedJsonPattern(), QStringLiteral("\\1\\\"") + maskedValue + QStringLiteral("\\\""));
-    masked.replace(queryPattern(), QStringLiteral("\\1") + maskedValue);
-    return masked;
+    return maskText(text);
 }
 
 QString LuLogMasker::mask(const QByteArray& utf8)
 {
     return mask(QString::fromUtf8(utf8));
+}
+
+QString LuLogMasker::maskedLine(const QString& text, int maxLength)
+{
+    const QString masked = mask(text);
+    QString line;
+    line.reserve(qMin(masked.size(), maxLength) + 16);
+    int taken = 0;
+    for (; taken < masked.size(); ++taken) {
+        const QChar c = masked.at(taken);
+        const char16_t u = c.unicode();
+        QString piece;
+        if (u == '\n')
+            piece = QStringLiteral("\\n");
+        else if (u == '\r')
+            piece = QStringLiteral("\\r");
+        else if ((u < 0x20 && u != '\t') || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            piece = QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        else
+            piece = c;
+        if (line.size() + piece.size() > maxLength)
+            break;
+        line += piece;
+    }
+    // Never leave half of a surrogate pair at the cut.
+    if (taken < masked.size() && taken > 0 && masked.at(taken - 1).isHighSurrogate()) {
+        line.chop(1);
+        --taken;
+    }
+    if (taken < masked.size())
+        line += QStringLiteral(" ...[+%1]").arg(masked.size() - taken);
+    return line;
 }

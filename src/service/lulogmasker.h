@@ -4,16 +4,23 @@
 
 class QByteArray;
 
-// Hides secrets before a text reaches a log: the value of every "smsCode", "accessToken" and
-// "access-token" key is replaced by asterisks, in JSON at any depth (also JSON escaped inside a
-// JSON string) and in URL queries. Stateless; safe on any thread.
+// Hides secrets before a text reaches a log: the value of every "smsCode", "accessToken",
+// "access-token" and "access_token" key (any case) is replaced by asterisks. A text that is a JSON
+// document is masked on its parsed keys at any depth, JSON documents and URLs carried in its strings
+// included, and otherwise keeps its text as it stands; other texts are masked by pattern. In query
+// and form items ("key=value"), keys are compared %-decoded, and "token" is a secret too.
+// Stateless; safe on any thread.
 class LuLogMasker {
 public:
     LuLogMasker() = delete;
 
     static QString mask(const QString& text);
     static QString mask(const QByteArray& utf8);
+    // A text from outside for one log line: masked, every line break and other control character
+    // written as an escape ("\n", "\r", "\uXXXX"), so that the text cannot start a log line of its
+    // own, and cut after maxLength characters with a note of how many were left out.
+    static QString maskedLine(const QString& text, int maxLength);
 
     // What a masked value reads as in the logs.
-    static const QString maskedValue;
+    static const QString s_maskedValue;
 };

@@ -10,52 +10,31 @@
 #include "service/lulogmasker.h"
 #include "service/lurefusednetworkreply.h"
 
-namespace {
-LuNetworkAccessManager* g_instance = nullptr;
-}
-
 LuNetworkAccessManager::LuNetworkAccessManager(QObject* parent)
     : QNetworkAccessManager(parent)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
 
-LuNetworkAccessManager::~LuNetworkAccessManager()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
+LuNetworkAccessManager::~LuNetworkAccessManager() = default;
 
-LuNetworkAccessManager* LuNetworkAccessManager::instance()
-{
-    if (!g_instance)
-        g_instance = new LuNetworkAccessManager(nullptr);
-    return g_instance;
-}
-
-void LuNetworkAccessManager::destroyInstance()
-{
-    delete g_instance;
-    g_instance = nullptr;
-}
-
-QNetworkReply* LuNetworkAccessManager::request(int operation, const QNetworkRequest& request, const QByteArray& body)
+QNetworkReply* LuNetworkAccessManager::request(
+    LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body)
 {
     switch (operation) {
-    case 1:
+    case LuHttpOperation::Head:
         return head(request);
-    case 2:
+    case LuHttpOperation::Get:
         return get(request);
-    case 3:
+    case LuHttpOperation::Put:
         return put(request, body);
-    case 4:
+    case LuHttpOperation::Post:
         return post(request, body);
-    case 5:
+    case LuHttpOperation::Delete:
         return deleteResource(request);
-    default:
-        qWarning("LuNetworkAccessManager::request  error Operation!");
-        return nullptr;
     }
+    qWarning("LuNetworkAccessManager::request  error Operation!");
+    return nullptr;
 }
 
 QNetworkReply* LuNetworkAccessManager::createRequest(

@@ -5,21 +5,31 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/lusingleton.h"
+
 class LuHttpClient;
 
 // Fetches pictures into the web cache folder, one at a time, on the picture thread
 // (ThreadManager::imageDownloadThread). Files are named "LuNetWorkImage<N>.<suffix>", N counting
 // from 0 per run in the order the downloads succeed. Only http(s) URLs are fetched; the suffix is
-// the URL path's picture suffix (png, jpg, jpeg, gif, bmp, webp) or none. Failures are silent.
-class LuNetWorkImageDownloader : public QObject {
+// the URL path's picture suffix (png, jpg, jpeg, gif, bmp, webp) or none. Failures announce nothing;
+// a picture over the bounds below also writes an error-log line.
+// instance() creates it on the GUI thread; the start-up moves it to the picture thread.
+class LuNetWorkImageDownloader : public QObject, public LuSingleton<LuNetWorkImageDownloader> {
     Q_OBJECT
 
 public:
-    static LuNetWorkImageDownloader* instance();
-
     // The lower-case picture suffix of the URL's path (never its query), or "" when the path has
     // none of the known picture suffixes.
     static QString pictureSuffix(const QString& url);
+    // False for a picture whose header announces more pixels than may be decoded.
+    static bool isDecodable(const QByteArray& body);
+
+    // Bounds of a picture: a larger body, or a picture of more pixels, is refused with an error-log
+    // line and not saved.
+    static constexpr qint64 s_maxPictureBytes = 20 * 1024 * 1024;
+    static constexpr int s_maxPictureSide = 10000;
+    static constexpr qint64 s_maxPicturePixels = 40 * 1000 * 1000;
 
 signals:
     void downLoadFinishedSignal(QString url, QString path);
@@ -31,12 +41,14 @@ public slots:
     void addImageDownLoadTask(const QString& url);
 
 private:
+    friend class LuSingleton<LuNetWorkImageDownloader>;
+
     LuNetWorkImageDownloader();
     void startNext();
 
-    LuHttpClient* client = nullptr;
-    QStringList pendingUrls;
-    QString currentUrl;
-    bool busy = false;
-    int fileCount = 0;
+    LuHttpClient* m_client = nullptr;
+    QStringList m_pendingUrls;
+    QString m_currentUrl;
+    bool m_busy = false;
+    int m_fileCount = 0;
 };

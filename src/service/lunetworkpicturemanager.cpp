@@ -8,16 +8,10 @@ LuNetWorkPictureManager::LuNetWorkPictureManager()
         &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSlot, Qt::QueuedConnection);
 }
 
-LuNetWorkPictureManager* LuNetWorkPictureManager::instance()
-{
-    static LuNetWorkPictureManager manager;
-    return &manager;
-}
-
 QString LuNetWorkPictureManager::netWorkPicturePath(const QString& url)
 {
-    const auto found = pictures.constFind(url);
-    if (found != pictures.constEnd())
+    const auto found = m_pictures.constFind(url);
+    if (found != m_pictures.constEnd())
         return found.value();
     emit LuNetWorkImageDownloader::instance()->addImageDownLoadTaskSignal(url);
     return QString();
@@ -25,6 +19,6 @@ QString LuNetWorkPictureManager::netWorkPicturePath(const QString& url)
 
 void LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSlot(const QString& url, const QString& path)
 {
-    pictures[url] = path;
+    m_pictures[url] = path;
     emit netWorkPictureDownLoadFinishedSignal(url, path);
 }

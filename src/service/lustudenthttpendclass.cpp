@@ -4,7 +4,6 @@
 #include <QMap>
 
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
 
 LuStudentHttpEndClass::LuStudentHttpEndClass(QObject* parent)
@@ -18,15 +17,11 @@ void LuStudentHttpEndClass::slotRequest()
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("stuId"), store->userData().id);
     members.insert(QStringLiteral("classSchId"), store->currentCourseBriefInfo().id);
-    sendCall(4, QStringLiteral("/qm-client/stu-lesson-detail/end"), true, LuJsonCodec::toJsonBody(members), true);
+    sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-lesson-detail/end"), WithToken,
+        LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }
 
 void LuStudentHttpEndClass::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
-    logOutcome(
-        QStringLiteral("LuStudentHttpEndClass"), ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
-    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
-    finishRequest();
+    answerReply(body, &LuJsonCodec::isReplySucceeded, { QStringLiteral("LuStudentHttpEndClass"), JsonError });
 }

@@ -1,7 +1,5 @@
 #include "service/lustudenthttpgetcoursebriefdatalist.h"
 
-#include <QMetaType>
-
 #include "core/lustudentsettings.h"
 #include "model/lucoursebriefinfo.h"
 #include "model/lujsoncodec.h"
@@ -21,27 +19,19 @@ void LuStudentHttpGetCourseBriefDataList::slotRequest()
     query += QStringLiteral("&row=%1").arg(500);
     query += QStringLiteral("&debug=%1")
                  .arg(LuStudentDataManager::instance()->debugMode() ? QStringLiteral("true") : QStringLiteral("false"));
-    sendCall(2, QStringLiteral("/qm-client/class-sch/listByStuId?") + query, true, QByteArray(), false);
+    sendCall(LuHttpOperation::Get, QStringLiteral("/qm-client/class-sch/listByStuId?") + query, WithToken);
 }
 
 void LuStudentHttpGetCourseBriefDataList::messageParsing(const QByteArray& body)
 {
     // The store signals the new schedule from this thread; queued receivers need the type.
-    qRegisterMetaType<LuCourseBriefInfoList>("LuCourseBriefInfoList");
-    qRegisterMetaType<LuCourseBriefInfoList>("LuCourseBriefInfoList&");
-
-    const QString label = QStringLiteral("LuStudentHttpGetCourseBriefDataList课次列表");
-    LuReplyStatus status;
-    LuCourseBriefInfoList list;
-    if (LuJsonCodec::jsonToCourseBriefInfoList(body, &list, &status)) {
-        logOutcome(label, QStringLiteral("正常返回"));
-        LuStudentDataManager* store = LuStudentDataManager::instance();
-        store->setCourseBriefInfoList(list);
-        store->setCourseBriefInfoTotal(status.total);
-        emit requestFinishedSignal(true, status.errorCode, status.errorMessage);
-    } else {
-        logOutcome(label, QStringLiteral("数据返回异常"));
-        emit requestFinishedSignal(false, status.errorCode, status.errorMessage);
-    }
-    finishRequest();
+    registerRecordType<LuCourseBriefInfoList>("LuCourseBriefInfoList");
+    answerReply(body, &LuJsonCodec::jsonToCourseBriefInfoList,
+        { QStringLiteral("LuStudentHttpGetCourseBriefDataList课次列表"), DataError },
+        [](const LuCourseBriefInfoList& list, const LuReplyStatus& status) {
+            LuStudentDataManager* store = LuStudentDataManager::instance();
+            store->setCourseBriefInfoList(list);
+            // The total of the whole schedule, also where it differs from the list's length.
+            store->setCourseBriefInfoTotal(status.total);
+        });
 }

@@ -17,5 +17,5 @@ protected:
     void messageParsing(const QByteArray& body) override;
 
 private:
-    int courseId = -1;
+    int m_courseId = -1;
 };

@@ -1,10 +1,7 @@
 #include "service/lustudenthttpgetcourseperformanceinfolist.h"
 
-#include <QMetaType>
-
 #include "core/lustudentsettings.h"
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
 
 namespace {
@@ -25,39 +22,30 @@ void putOwnEntryFirst(LuCoursePerformanceInfoList& list, int ownId)
 LuStudentHttpGetCoursePerformanceInfoList::LuStudentHttpGetCoursePerformanceInfoList(QObject* parent)
     : LuStudentRequestBase(TokenDelegate, parent)
 {
-    qRegisterMetaType<LuCoursePerformanceInfoList>("LuCoursePerformanceInfoList");
-    qRegisterMetaType<LuCoursePerformanceInfoList>("LuCoursePerformanceInfoList&");
-    // The base reports a transport failure untyped only; callers listen to the typed signal.
-    connect(this, &LuHttpRequest::requestFinishedSignal, this, [this](bool ok, int code, const QString& message) {
-        emit httpRequestFinished(ok, code, message, LuCoursePerformanceInfoList());
-    });
+    registerRecordType<LuCoursePerformanceInfoList>("LuCoursePerformanceInfoList");
+    forwardFailureTo<LuCoursePerformanceInfoList>(&LuStudentHttpGetCoursePerformanceInfoList::httpRequestFinished);
 }
 
 void LuStudentHttpGetCoursePerformanceInfoList::setClassSchId(int id)
 {
-    classSchId = id;
+    m_classSchId = id;
 }
 
 void LuStudentHttpGetCoursePerformanceInfoList::slotRequest()
 {
     QString query;
-    query += QStringLiteral("classSchId=%1").arg(classSchId);
+    query += QStringLiteral("classSchId=%1").arg(m_classSchId);
     query += QStringLiteral("&stuId=%1").arg(LuStudentSettings::userId());
-    sendCall(2, QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass?") + query, true, QByteArray(), false);
+    sendCall(LuHttpOperation::Get, QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass?") + query, WithToken);
 }
 
 void LuStudentHttpGetCoursePerformanceInfoList::messageParsing(const QByteArray& body)
 {
-    const QString label = QStringLiteral("LuStudentHttpGetCoursePerformanceInfoList");
-    LuReplyStatus status;
-    LuCoursePerformanceInfoList list;
-    if (LuJsonCodec::jsonToCoursePerformanceInfoList(body, &list, &status)) {
-        putOwnEntryFirst(list, LuStudentDataManager::instance()->userData().id);
-        logOutcome(label, QStringLiteral("正常返回"));
-        emit httpRequestFinished(true, status.errorCode, status.errorMessage, list);
-    } else {
-        logOutcome(label, QStringLiteral("数据返回异常"));
-        emit httpRequestFinished(false, status.errorCode, status.errorMessage, list);
-    }
-    finishRequest();
+    answerReply(
+        body, &LuJsonCodec::jsonToCoursePerformanceInfoList,
+        { QStringLiteral("LuStudentHttpGetCoursePerformanceInfoList"), DataError },
+        [](LuCoursePerformanceInfoList& list) {
+            putOwnEntryFirst(list, LuStudentDataManager::instance()->userData().id);
+        },
+        &LuStudentHttpGetCoursePerformanceInfoList::httpRequestFinished);
 }

@@ -22,5 +22,5 @@ protected:
     void messageParsing(const QByteArray& body) override;
 
 private:
-    int classSchId = -1;
+    int m_classSchId = -1;
 };

@@ -4,7 +4,6 @@
 #include <QMap>
 
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
 #include "model/userdata.h"
 
@@ -21,20 +20,12 @@ void LuStudentHttpLogin::slotRequest()
     members.insert(QStringLiteral("smsCode"), login.smsCode);
     members.insert(QStringLiteral("channel"), QStringLiteral("PC"));
     // The send log masks the SMS code.
-    sendCall(4, QStringLiteral("/qm-common/oauth/sms/stu"), false, LuJsonCodec::toJsonBody(members), true);
+    sendCall(LuHttpOperation::Post, QStringLiteral("/qm-common/oauth/sms/stu"), WithoutToken,
+        LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }
 
 void LuStudentHttpLogin::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    UserData user;
-    if (LuJsonCodec::jsonToUserData(body, &user, &status)) {
-        logOutcome(QStringLiteral("LuStudentHttpLogin"), QStringLiteral("正常返回"));
-        LuStudentDataManager::instance()->setUserData(user);
-        emit requestFinishedSignal(true, status.errorCode, status.errorMessage);
-    } else {
-        logOutcome(QStringLiteral("LuStudentHttpLogin"), QStringLiteral("json解析异常"));
-        emit requestFinishedSignal(false, status.errorCode, status.errorMessage);
-    }
-    finishRequest();
+    answerReply(body, &LuJsonCodec::jsonToUserData, { QStringLiteral("LuStudentHttpLogin"), JsonError },
+        [](const UserData& user) { LuStudentDataManager::instance()->setUserData(user); });
 }

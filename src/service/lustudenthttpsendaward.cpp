@@ -5,7 +5,6 @@
 
 #include "core/lustudentsettings.h"
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 
 LuStudentHttpSendAward::LuStudentHttpSendAward(QObject* parent)
     : LuStudentRequestBase(TokenDelegate, parent)
@@ -14,29 +13,25 @@ LuStudentHttpSendAward::LuStudentHttpSendAward(QObject* parent)
 
 void LuStudentHttpSendAward::setClassSchId(int id)
 {
-    classSchId = id;
+    m_classSchId = id;
 }
 
 void LuStudentHttpSendAward::setAwardCnt(int count)
 {
-    awardCnt = count;
+    m_awardCnt = count;
 }
 
 void LuStudentHttpSendAward::slotRequest()
 {
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("stuId"), LuStudentSettings::userId());
-    members.insert(QStringLiteral("classSchId"), classSchId);
-    members.insert(QStringLiteral("awardCnt"), awardCnt);
-    sendCall(4, QStringLiteral("/qm-client/stu-lesson-detail/award"), true, LuJsonCodec::toJsonBody(members), true);
+    members.insert(QStringLiteral("classSchId"), m_classSchId);
+    members.insert(QStringLiteral("awardCnt"), m_awardCnt);
+    sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-lesson-detail/award"), WithToken,
+        LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }
 
 void LuStudentHttpSendAward::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
-    logOutcome(
-        QStringLiteral("LuStudentHttpSendAward"), ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
-    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
-    finishRequest();
+    answerReply(body, &LuJsonCodec::isReplySucceeded, { QStringLiteral("LuStudentHttpSendAward"), JsonError });
 }

@@ -18,6 +18,6 @@ protected:
     void messageParsing(const QByteArray& body) override;
 
 private:
-    int classSchId = -1;
-    int awardCnt = 0;
+    int m_classSchId = -1;
+    int m_awardCnt = 0;
 };

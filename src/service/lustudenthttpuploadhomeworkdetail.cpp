@@ -5,39 +5,51 @@
 #include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
 
+namespace {
+// What a handed-in homework earned.
+struct HomeworkResult {
+    int awardCnt = 0;
+    float score = 0.0f;
+};
+
+bool decodeResult(const QByteArray& body, HomeworkResult* result, LuReplyStatus* status)
+{
+    return LuJsonCodec::jsonToHomeworkUploadResult(body, &result->awardCnt, &result->score, status);
+}
+
+auto answerOf(LuStudentHttpUploadHomeworkDetail* request)
+{
+    return [request](bool ok, int code, const QString& message, const HomeworkResult& result) {
+        emit request->httpRequestFinished(ok, code, message, result.awardCnt, result.score);
+    };
+}
+} // namespace
+
 LuStudentHttpUploadHomeworkDetail::LuStudentHttpUploadHomeworkDetail(QObject* parent)
     : LuStudentRequestBase(TokenDelegate, parent)
 {
-    // The base reports a transport failure untyped only; callers listen to the typed signal.
-    connect(this, &LuHttpRequest::requestFinishedSignal, this,
-        [this](bool ok, int code, const QString& message) { emit httpRequestFinished(ok, code, message, 0, 0.0f); });
+    forwardFailureTo<HomeworkResult>(answerOf(this));
 }
 
 void LuStudentHttpUploadHomeworkDetail::setClassSchId(int id)
 {
-    classSchId = id;
+    m_classSchId = id;
 }
 
 void LuStudentHttpUploadHomeworkDetail::setAudioUrls(const QStringList& urls)
 {
-    audioUrls = urls;
+    m_audioUrls = urls;
 }
 
 void LuStudentHttpUploadHomeworkDetail::slotRequest()
 {
     const QByteArray body = LuJsonCodec::toHomeworkUploadJson(
-        LuStudentSettings::userId(), classSchId, LuStudentDataManager::instance()->subjectInfoList(), audioUrls);
-    sendCall(4, QStringLiteral("/qm-client/stu-work-detail/do"), true, body, true);
+        LuStudentSettings::userId(), m_classSchId, LuStudentDataManager::instance()->subjectInfoList(), m_audioUrls);
+    sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-work-detail/do"), WithToken, body, LogUrlAndBody);
 }
 
 void LuStudentHttpUploadHomeworkDetail::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    int awardCnt = 0;
-    float score = 0.0f;
-    const bool ok = LuJsonCodec::jsonToHomeworkUploadResult(body, &awardCnt, &score, &status);
-    logOutcome(QStringLiteral("LuStudentHttpUploadHomeworkDetail"),
-        ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
-    emit httpRequestFinished(ok, status.errorCode, status.errorMessage, awardCnt, score);
-    finishRequest();
+    answerReply(body, &decodeResult, { QStringLiteral("LuStudentHttpUploadHomeworkDetail"), JsonError }, nullptr,
+        answerOf(this));
 }

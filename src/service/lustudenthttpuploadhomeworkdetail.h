@@ -27,6 +27,6 @@ protected:
     void messageParsing(const QByteArray& body) override;
 
 private:
-    int classSchId = -1;
-    QStringList audioUrls;
+    int m_classSchId = -1;
+    QStringList m_audioUrls;
 };

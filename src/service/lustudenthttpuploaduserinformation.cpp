@@ -4,7 +4,6 @@
 #include <QMap>
 
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
 #include "model/userdata.h"
 
@@ -25,16 +24,12 @@ void LuStudentHttpUploadUserInformation::slotRequest()
     members.insert(QStringLiteral("enName"), profile.enName);
     members.insert(QStringLiteral("birDate"), profile.birDate.toString(QStringLiteral("yyyy-MM-dd")));
     members.insert(QStringLiteral("sex"), profile.sex);
-    sendCall(3, QStringLiteral("/qm-common/user/") + QString::number(store->userData().id), true,
-        LuJsonCodec::toJsonBody(members), true);
+    sendCall(LuHttpOperation::Put, QStringLiteral("/qm-common/user/") + QString::number(store->userData().id),
+        WithToken, LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }
 
 void LuStudentHttpUploadUserInformation::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
-    logOutcome(QStringLiteral("LuStudentHttpUpdateUserInformation"),
-        ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
-    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
-    finishRequest();
+    answerReply(
+        body, &LuJsonCodec::isReplySucceeded, { QStringLiteral("LuStudentHttpUpdateUserInformation"), JsonError });
 }

@@ -4,7 +4,6 @@
 #include <QMap>
 
 #include "model/lujsoncodec.h"
-#include "model/lureplystatus.h"
 #include "model/lustudentdatamanager.h"
 #include "model/userdata.h"
 
@@ -19,15 +18,11 @@ void LuStudentHttpVerifyCode::slotRequest()
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("phone"), info.phone);
     members.insert(QStringLiteral("type"), info.type);
-    sendCall(4, QStringLiteral("/qm-common/sms-code"), false, LuJsonCodec::toJsonBody(members), true);
+    sendCall(LuHttpOperation::Post, QStringLiteral("/qm-common/sms-code"), WithoutToken,
+        LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }
 
 void LuStudentHttpVerifyCode::messageParsing(const QByteArray& body)
 {
-    LuReplyStatus status;
-    const bool ok = LuJsonCodec::isReplySucceeded(body, &status);
-    logOutcome(
-        QStringLiteral("LuStudentHttpVerifyCode"), ok ? QStringLiteral("正常返回") : QStringLiteral("json解析异常"));
-    emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
-    finishRequest();
+    answerReply(body, &LuJsonCodec::isReplySucceeded, { QStringLiteral("LuStudentHttpVerifyCode"), JsonError });
 }

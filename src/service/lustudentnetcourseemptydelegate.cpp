@@ -13,7 +13,7 @@ LuStudentNetCourseEmptyDelegate::LuStudentNetCourseEmptyDelegate(QObject* parent
 void LuStudentNetCourseEmptyDelegate::onError(bool ok, int errorCode, const QString& errorMessage)
 {
     Q_UNUSED(errorMessage)
-    if (errorCode == CourseEmptyCode) {
+    if (errorCode == s_courseEmptyCode) {
         if (LuMessageBox::showMessage(
                 QStringLiteral("课时已经不够啦，快去购课吧!"), QStringLiteral("购课"), LuMainWindow::instance())) {
             emit GlobalSignal::instance()->userActionButtonClick(LuUserActionMine);
@@ -28,7 +28,7 @@ void LuStudentNetCourseEmptyDelegate::onError(bool ok, int errorCode, const QStr
     }
     // The token-error delegate has already told the student and signed out: a second dialog about
     // the class would only confuse.
-    if (errorCode == LuStudentNetTokenErrorDelegate::TokenErrorCode)
+    if (errorCode == LuStudentNetTokenErrorDelegate::s_tokenErrorCode)
         return;
     if (errorCode >= 1)
         LuMessageBox::showMessage(QStringLiteral("进入课堂失败!"), QStringLiteral("确认"), LuMainWindow::instance());

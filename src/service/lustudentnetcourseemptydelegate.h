@@ -13,5 +13,5 @@ public:
 
     void onError(bool ok, int errorCode, const QString& errorMessage) override;
 
-    static constexpr int CourseEmptyCode = 2001;
+    static constexpr int s_courseEmptyCode = 2001;
 };

@@ -11,7 +11,7 @@
 namespace {
 // True while one delegate handles a 102; its notice runs a nested event loop in which the answers
 // of other requests arrive.
-bool g_signingOut = false;
+bool s_signingOut = false;
 } // namespace
 
 LuStudentNetTokenErrorDelegate::LuStudentNetTokenErrorDelegate(QObject* parent)
@@ -23,12 +23,12 @@ void LuStudentNetTokenErrorDelegate::onError(bool ok, int errorCode, const QStri
 {
     Q_UNUSED(ok)
     Q_UNUSED(errorMessage)
-    if (errorCode != TokenErrorCode)
+    if (errorCode != s_tokenErrorCode)
         return;
     // Requests sent together all fail with 102: the first one signs out, the others find it done.
-    if (g_signingOut || LuStudentSettings::accessToken().isEmpty())
+    if (s_signingOut || LuStudentSettings::accessToken().isEmpty())
         return;
-    g_signingOut = true;
+    s_signingOut = true;
 
     qDebug() << "LuStudentTokenErrorDelegate::onError  errorCode: errorCode_accessToken";
     LuMessageBox::showMessage(QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"),
@@ -39,5 +39,5 @@ void LuStudentNetTokenErrorDelegate::onError(bool ok, int errorCode, const QStri
     LuStudentDataManager::instance()->clearStudentData();
     LuMainWindow::instance()->setCurrentPage(0);
 
-    g_signingOut = false;
+    s_signingOut = false;
 }

@@ -14,5 +14,5 @@ public:
 
     void onError(bool ok, int errorCode, const QString& errorMessage) override;
 
-    static constexpr int TokenErrorCode = 102;
+    static constexpr int s_tokenErrorCode = 102;
 };

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include "service/luhttprequest.h"
 
 class LuHttpErrorDelegate;
 
-// The steps that every student request of the service shares: which error delegates it carries,
-// and how one call is built, sent and written to the send log. Adds no virtual operation: each
-// request still implements slotRequest and messageParsing itself.
+// What the student requests of the service add to the shared base: the error delegates each one
+// carries. Adds no virtual operation: each request still implements slotRequest and messageParsing.
 class LuStudentRequestBase : public LuHttpRequest {
     Q_OBJECT
 
@@ -24,9 +20,4 @@ public:
 
 protected:
     explicit LuStudentRequestBase(DelegateSet delegates, QObject* parent = nullptr);
-
-    // Sends one call to the serverApi value followed by pathAndQuery, with the JSON content type,
-    // the saved access token when withToken, and for PUT (3) and POST (4) the Content-Length of
-    // body. Then logs the URL, followed directly by the body when logBody (secrets masked).
-    void sendCall(int operation, const QString& pathAndQuery, bool withToken, const QByteArray& body, bool logBody);
 };

@@ -57,9 +57,9 @@ void LuNLineEdit::setCodeButtonVisible(bool visible)
     if (!m_codeButton) {
         m_codeButton = new QPushButton(QStringLiteral("获取验证码"), this);
         QFont font(QStringLiteral("Microsoft Yahei"));
-        font.setPointSize(qMax(1, int(32 * scale)));
+        font.setPointSize(qMax(1, int(32 * m_scale)));
         font.setWeight(63);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * scale);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * m_scale);
         m_codeButton->setFont(font);
         m_codeButton->setObjectName(QStringLiteral("codeButton"));
         m_layout->addWidget(m_codeButton);
@@ -81,7 +81,7 @@ void LuNLineEdit::startCodeCountdown()
         return;
     m_codeButton->setEnabled(false);
     updateCodeButtonStyle();
-    m_remainingSeconds = CountdownSeconds;
+    m_remainingSeconds = s_countdownSeconds;
     m_tickTimer->stop();
     // A fresh timer has interval 0: the first count-down of a row shows 59 at once.
     m_tickTimer->start();
@@ -96,7 +96,7 @@ void LuNLineEdit::updateCodeButtonStyle()
     m_codeButton->setStyleSheet(
         QStringLiteral("QPushButton#codeButton{background-color:rgb(255,255,255,0);text-align:center;border:none;"
                        "font-family:Microsoft YaHei;font-Size:%1px;color:%2;}")
-            .arg(int(32 * scale))
+            .arg(int(32 * m_scale))
             .arg(color));
 }
 
@@ -108,7 +108,7 @@ void LuNLineEdit::slot_codeTimer()
     if (m_remainingSeconds != 0) {
         --m_remainingSeconds;
         m_codeButton->setText(QStringLiteral("%1s重新获取").arg(m_remainingSeconds));
-        m_tickTimer->start(TickMs);
+        m_tickTimer->start(s_tickMs);
     } else {
         m_codeButton->setEnabled(true);
         updateCodeButtonStyle();
@@ -126,19 +126,19 @@ void LuNLineEdit::resizeEvent(QResizeEvent* event)
     LuNWidget::resizeEvent(event);
     setStyleSheet(QStringLiteral("QWidget{background:rgb(255,255,255,0);border-bottom: %1px solid "
                                  "#ECF4FF;border-radius:0}")
-                      .arg(double(2 * scale), 0, 'g'));
+                      .arg(double(2 * m_scale), 0, 'g'));
     m_lineEdit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:rgb(92,98,117);border:none;"
                                              "font-size:%1px;font-family:Microsoft YaHei;}")
-                                  .arg(int(m_fontPixelSize * scale)));
+                                  .arg(int(m_fontPixelSize * m_scale)));
     QFont font;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * scale);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * m_scale);
     m_lineEdit->setFont(font);
     if (m_iconLabel) {
-        const QSize iconSize(int(53 * scale), int(53 * scale));
+        const QSize iconSize(int(53 * m_scale), int(53 * m_scale));
         m_iconLabel->setPixmap(m_icon.scaled(iconSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         m_iconLabel->resize(iconSize);
     }
     if (m_codeButton && m_codeButton->isVisible())
         updateCodeButtonStyle();
-    m_layout->setSpacing(int(36 * scale));
+    m_layout->setSpacing(int(36 * m_scale));
 }

@@ -44,8 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static constexpr int CountdownSeconds = 60;
-    static constexpr int TickMs = 1000;
+    static constexpr int s_countdownSeconds = 60;
+    static constexpr int s_tickMs = 1000;
 
     NEnterLineEdit* m_lineEdit = nullptr;
     QLabel* m_iconLabel = nullptr;

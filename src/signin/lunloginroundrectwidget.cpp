@@ -107,26 +107,28 @@ void LuNLoginRoundRectWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(qMax(1, int(m_errorSize * scale)));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * scale);
+    font.setPixelSize(qMax(1, int(m_errorSize * m_scale)));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3 * m_scale);
     painter.setFont(font);
     painter.setPen(QColor(237, 149, 149));
-    painter.drawText(QRect(0, int(43 * scale), width(), int((m_errorSize + 10) * scale)), Qt::AlignCenter, m_errorText);
+    painter.drawText(
+        QRect(0, int(43 * m_scale), width(), int((m_errorSize + 10) * m_scale)), Qt::AlignCenter, m_errorText);
 }
 
 void LuNLoginRoundRectWidget::resizeEvent(QResizeEvent* event)
 {
     LuNRoundRectWidget::resizeEvent(event);
-    m_phoneLineEdit->setGeometry(int(82 * scale), int(112 * scale), int(563 * scale), int(67 * scale));
-    m_codeLineEdit->setGeometry(int(82 * scale), int(219 * scale), int(563 * scale), int(67 * scale));
+    m_phoneLineEdit->setGeometry(int(82 * m_scale), int(112 * m_scale), int(563 * m_scale), int(67 * m_scale));
+    m_codeLineEdit->setGeometry(int(82 * m_scale), int(219 * m_scale), int(563 * m_scale), int(67 * m_scale));
     m_loginButton->setGeometry(
-        int(width() / 2 - 483 * scale / 2), int(371 * scale), int(483 * scale), int(111 * scale));
-    m_loginButton->setTextRect(QRect(0, int(22 * scale), m_loginButton->width(), int(50 * scale)));
+        int(width() / 2 - 483 * m_scale / 2), int(371 * m_scale), int(483 * m_scale), int(111 * m_scale));
+    m_loginButton->setTextRect(QRect(0, int(22 * m_scale), m_loginButton->width(), int(50 * m_scale)));
     QFont buttonFont(QStringLiteral("Microsoft YaHei"));
-    buttonFont.setPixelSize(qMax(1, int(37 * scale)));
+    buttonFont.setPixelSize(qMax(1, int(37 * m_scale)));
     m_loginButton->setTextStyle(buttonFont, Qt::white);
-    m_forgetButton->setGeometry(int(width() / 2 - 90 * scale), int(476 * scale), int(180 * scale), int(20 * scale));
+    m_forgetButton->setGeometry(
+        int(width() / 2 - 90 * m_scale), int(476 * m_scale), int(180 * m_scale), int(20 * m_scale));
     m_forgetButton->setStyleSheet(
         QStringLiteral("QPushButton{background:transparent;color:rgb(92,98,117);font-size:%1px;}")
-            .arg(int(18 * scale)));
+            .arg(int(18 * m_scale)));
 }

@@ -14,15 +14,9 @@
 
 namespace {
 // Operation report of a sign-in.
-constexpr int SignInOperation = 1;
-constexpr int SignInFailedError = 3;
+constexpr int s_signInOperation = 1;
+constexpr int s_signInFailedError = 3;
 } // namespace
-
-LuStudentLoginController* LuStudentLoginController::instance()
-{
-    static LuStudentLoginController controller;
-    return &controller;
-}
 
 LuStudentLoginController::LuStudentLoginController()
     : QObject(nullptr)
@@ -85,13 +79,13 @@ void LuStudentLoginController::handleSignInReply(bool ok, int code, const QStrin
     if (ok) {
         LuMainWindow::instance()->setCurrentPage(1);
         LuUploadOperationController::instance()->uploadOperation(
-            LuOperatingDetail(SignInOperation, 0, QString(), -1, -1, QString()));
+            LuOperatingDetail(s_signInOperation, 0, QString(), -1, -1, QString()));
     } else {
         LuStudentSettings::setAccessToken(QString());
         // Whoever held the cleared token is signed out: forget that student's records too.
         LuStudentDataManager::instance()->clearStudentData();
         LuUploadOperationController::instance()->uploadOperation(LuOperatingDetail(
-            SignInOperation, SignInFailedError, QStringLiteral("登录失败 code:%1").arg(code), -1, -1, QString()));
+            s_signInOperation, s_signInFailedError, QStringLiteral("登录失败 code:%1").arg(code), -1, -1, QString()));
     }
     LuMainWindow::instance()->hideWait();
     emit sigLoginFinished(ok, code, message);

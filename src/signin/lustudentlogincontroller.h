@@ -3,16 +3,16 @@
 #include <QObject>
 #include <QString>
 
+#include "core/lusingleton.h"
+
 class LuHttpRequest;
 
 // The process-wide sign-in controller: sends the sign-in, SMS-code and token-refresh requests on
 // the network thread and handles their answers on the GUI thread. Keeps no state between requests.
-class LuStudentLoginController : public QObject {
+class LuStudentLoginController : public QObject, public LuSingleton<LuStudentLoginController> {
     Q_OBJECT
 
 public:
-    static LuStudentLoginController* instance();
-
     // Signs in with the data store's sign-in form; wait overlay on.
     void login();
     // Asks for an SMS code for the data store's code request; no overlay.
@@ -30,6 +30,8 @@ public slots:
     void logout();
 
 private:
+    friend class LuSingleton<LuStudentLoginController>;
+
     LuStudentLoginController();
     ~LuStudentLoginController() override = default;
 

@@ -18,7 +18,7 @@
 #include "widgets/lumessagebox.h"
 
 namespace {
-constexpr int ErrorTextSize = 30;
+constexpr int s_errorTextSize = 30;
 } // namespace
 
 LuStudentLoginWidget::LuStudentLoginWidget(QWidget* parent)
@@ -60,13 +60,15 @@ void LuStudentLoginWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
-    const int w = width();
+    // Halves of the page are integer halves; the rest is single precision, truncated once.
+    const float halfW = float(width() / 2);
+    const float halfH = float(height() / 2);
     const int h = height();
-    const QRect logoRect(int(w / 2.0 - 822 * scale / 2), int((h / 2.0 - 180 * scale / 2) - (h * 218 / 768)),
-        int(822 * scale), int(180 * scale));
+    const QRect logoRect(int(halfW - 822 * m_scale / 2), int((halfH - 180 * m_scale / 2) - float(h * 218 / 768)),
+        int(822 * m_scale), int(180 * m_scale));
     painter.drawPixmap(logoRect, m_logo);
-    m_card->setGeometry(int(w / 2.0 - 730 * scale / 2), int((h / 2.0 - 561 * scale / 2) + (h * 83 / 768)),
-        int(730 * scale), int(561 * scale));
+    m_card->setGeometry(int(halfW - 730 * m_scale / 2), int((halfH - 561 * m_scale / 2) + float(h * 83 / 768)),
+        int(730 * m_scale), int(561 * m_scale));
 }
 
 void LuStudentLoginWidget::keyPressEvent(QKeyEvent* event)
@@ -77,6 +79,9 @@ void LuStudentLoginWidget::keyPressEvent(QKeyEvent* event)
 void LuStudentLoginWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Whoever reaches the sign-in page (a sign-out, a forced one included) has left any device
+    // test; a flag left set would keep the navigation bar from every area after the next sign-in.
+    LuStudentDataManager::instance()->setDeviceTesting(false);
     const QString savedPhone = LuStudentSettings::userName();
     NEnterLineEdit* phoneField = m_card->phoneLineEdit()->lineEdit();
     if (savedPhone.isEmpty()) {
@@ -150,6 +155,6 @@ void LuStudentLoginWidget::slot_onVerifyCodeFinished(bool ok, int code, const QS
 void LuStudentLoginWidget::showError(const QString& text)
 {
     m_card->setErrorVisible(true);
-    m_card->setErrorText(text, ErrorTextSize);
+    m_card->setErrorText(text, s_errorTextSize);
     update();
 }

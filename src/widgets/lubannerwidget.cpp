@@ -8,21 +8,21 @@ LuBannerWidget::LuBannerWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("LuBannerWidget"));
     setWindowFlags(Qt::FramelessWindowHint);
-    captionLabel = new QLabel(this);
-    captionLabel->setObjectName(QStringLiteral("captionLabel"));
-    captionLabel->setAlignment(Qt::AlignCenter);
-    captionLabel->setText(QStringLiteral("Hello world"));
-    captionLabel->hide();
+    m_captionLabel = new QLabel(this);
+    m_captionLabel->setObjectName(QStringLiteral("captionLabel"));
+    m_captionLabel->setAlignment(Qt::AlignCenter);
+    m_captionLabel->setText(QStringLiteral("Hello world"));
+    m_captionLabel->hide();
 }
 
 void LuBannerWidget::mousePressEvent(QMouseEvent* event)
 {
-    pressPosition = event->pos();
+    m_pressPosition = event->pos();
 }
 
 void LuBannerWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->pos() == pressPosition) {
+    if (event->pos() == m_pressPosition) {
         emit sigBannerClicked();
     }
 }
@@ -35,5 +35,5 @@ void LuBannerWidget::paintEvent(QPaintEvent* event)
 void LuBannerWidget::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);
-    captionLabel->setGeometry(scaled(263), scaled(100), scaled(430), scaled(50));
+    m_captionLabel->setGeometry(scaled(263), scaled(100), scaled(430), scaled(50));
 }

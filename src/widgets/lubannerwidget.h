@@ -23,6 +23,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* captionLabel = nullptr;
-    QPoint pressPosition;
+    QLabel* m_captionLabel = nullptr;
+    QPoint m_pressPosition;
 };

@@ -7,8 +7,8 @@ LuChartletButton::LuChartletButton(QWidget* parent)
     : QPushButton(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    textFont.setFamily(QStringLiteral("Microsoft YaHei"));
-    textFont.setPixelSize(12);
+    m_textFont.setFamily(QStringLiteral("Microsoft YaHei"));
+    m_textFont.setPixelSize(12);
 }
 
 void LuChartletButton::setImages(const QString& normal, const QString& pressed, const QString& disabled)
@@ -21,27 +21,27 @@ void LuChartletButton::setImages(const QString& normal, const QString& pressed, 
 
 void LuChartletButton::setTextAndRect(const QString& text, const QRect& rect)
 {
-    paintedText = text;
-    textRect = rect;
+    m_paintedText = text;
+    m_textRect = rect;
     update();
 }
 
 void LuChartletButton::setText(const QString& text)
 {
-    paintedText = text;
+    m_paintedText = text;
     update();
 }
 
 void LuChartletButton::setTextRect(const QRect& rect)
 {
-    textRect = rect;
+    m_textRect = rect;
     update();
 }
 
 void LuChartletButton::setTextStyle(const QFont& font, const QColor& color)
 {
-    textFont = font;
-    textColor = color;
+    m_textFont = font;
+    m_textColor = color;
     update();
 }
 
@@ -50,7 +50,7 @@ void LuChartletButton::paintEvent(QPaintEvent* event)
     QPushButton::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(textColor));
-    painter.setFont(textFont);
-    painter.drawText(textRect, Qt::AlignCenter, paintedText);
+    painter.setPen(QPen(m_textColor));
+    painter.setFont(m_textFont);
+    painter.drawText(m_textRect, Qt::AlignCenter, m_paintedText);
 }

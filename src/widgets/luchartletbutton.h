@@ -20,14 +20,14 @@ public:
     void setTextStyle(const QFont& font, const QColor& color);
 
     // The painted text, for readers such as tests; the button's own text() stays empty.
-    QString caption() const { return paintedText; }
+    QString caption() const { return m_paintedText; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRect textRect;
-    QString paintedText;
-    QFont textFont;
-    QColor textColor;
+    QRect m_textRect;
+    QString m_paintedText;
+    QFont m_textFont;
+    QColor m_textColor;
 };

@@ -16,6 +16,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* pictureLabel = nullptr;
-    QLabel* textLabel = nullptr;
+    QLabel* m_pictureLabel = nullptr;
+    QLabel* m_textLabel = nullptr;
 };

@@ -15,11 +15,11 @@ LuImageView::LuImageView(QWidget* parent)
 
 void LuImageView::setNetUrl(const QString& url)
 {
-    if (url == currentNetUrl) {
+    if (url == m_currentNetUrl) {
         return;
     }
-    currentNetUrl = url;
-    currentImagePath.clear();
+    m_currentNetUrl = url;
+    m_currentImagePath.clear();
     if (!url.isEmpty()) {
         const QString path = cachedPicturePath(url);
         if (!path.isEmpty()) {
@@ -32,9 +32,9 @@ void LuImageView::setNetUrl(const QString& url)
 
 void LuImageView::setDefaultImage(const QString& path, int width, int height)
 {
-    defaultImagePath = path;
-    defaultImageSize = QSize(width, height);
-    if (path.isEmpty() || !currentImagePath.isEmpty()) {
+    m_defaultImagePath = path;
+    m_defaultImageSize = QSize(width, height);
+    if (path.isEmpty() || !m_currentImagePath.isEmpty()) {
         return;
     }
     showDefaultImage();
@@ -42,32 +42,33 @@ void LuImageView::setDefaultImage(const QString& path, int width, int height)
 
 QString LuImageView::imagePath() const
 {
-    return currentImagePath;
+    return m_currentImagePath;
 }
 
 QString LuImageView::netUrl() const
 {
-    return currentNetUrl;
+    return m_currentNetUrl;
 }
 
 bool LuImageView::setImagePath(const QString& path)
 {
-    if (path == currentImagePath) {
+    if (path == m_currentImagePath) {
         return true;
     }
+    // The new path is kept even when it does not load: the label keeps what it showed until the next
+    // resize, which falls back to the default picture.
+    m_currentImagePath = path;
     QPixmap pixmap;
     if (!pixmap.load(path)) {
-        // The label keeps its picture, so the path of that picture stays the current one.
         return false;
     }
-    currentImagePath = path;
     setPixmap(pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return true;
 }
 
 void LuImageView::netWorkPictureDownLoadFinished(const QString& url, const QString& localPath)
 {
-    if (currentNetUrl.isEmpty() || currentNetUrl != url) {
+    if (m_currentNetUrl.isEmpty() || m_currentNetUrl != url) {
         return;
     }
     qDebug() << "LuImageView::netWorkPictureDownLoadFinished:"
@@ -84,9 +85,9 @@ void LuImageView::paintEvent(QPaintEvent* event)
 void LuImageView::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    if (!currentImagePath.isEmpty()) {
+    if (!m_currentImagePath.isEmpty()) {
         QPixmap pixmap;
-        if (pixmap.load(currentImagePath)) {
+        if (pixmap.load(m_currentImagePath)) {
             setPixmap(pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             return;
         }
@@ -101,13 +102,13 @@ QString LuImageView::cachedPicturePath(const QString& url) const
 
 bool LuImageView::showDefaultImage()
 {
-    if (defaultImagePath.isEmpty()) {
+    if (m_defaultImagePath.isEmpty()) {
         return false;
     }
     QPixmap pixmap;
-    if (!pixmap.load(defaultImagePath)) {
+    if (!pixmap.load(m_defaultImagePath)) {
         return false;
     }
-    setPixmap(pixmap.scaled(defaultImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    setPixmap(pixmap.scaled(m_defaultImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return true;
 }

@@ -40,8 +40,8 @@ private:
     QString cachedPicturePath(const QString& url) const;
     bool showDefaultImage();
 
-    QString currentNetUrl;
-    QString currentImagePath;
-    QString defaultImagePath;
-    QSize defaultImageSize;
+    QString m_currentNetUrl;
+    QString m_currentImagePath;
+    QString m_defaultImagePath;
+    QSize m_defaultImageSize;
 };

@@ -17,15 +17,15 @@
 
 namespace {
 
-const QSize kDesignSize(584, 356);
-const QSize kNoticeDesignSize(584, 316);
+const QSize s_designSize(584, 356);
+const QSize s_noticeDesignSize(584, 316);
 
-const QString kOrangeNormal = QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png");
-const QString kOrangePressing = QStringLiteral(":/images/button/orange_Buttons244x99_Pressing.png");
-const QString kGrayNormal = QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png");
-const QString kGrayPressing = QStringLiteral(":/images/button/gray_Buttons244x99_Pressing.png");
-const QString kWideNormal = QStringLiteral(":/images/button/orange_Buttons351x97_Normal.png");
-const QString kWidePressing = QStringLiteral(":/images/button/orange_Buttons351x97_Pressing.png");
+const QString s_orangeNormal = QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png");
+const QString s_orangePressing = QStringLiteral(":/images/button/orange_Buttons244x99_Pressing.png");
+const QString s_grayNormal = QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png");
+const QString s_grayPressing = QStringLiteral(":/images/button/gray_Buttons244x99_Pressing.png");
+const QString s_wideNormal = QStringLiteral(":/images/button/orange_Buttons351x97_Normal.png");
+const QString s_widePressing = QStringLiteral(":/images/button/orange_Buttons351x97_Pressing.png");
 
 // v x s in single precision, truncated toward zero.
 int scaledValue(float v, float s)
@@ -51,7 +51,7 @@ LuMessageBox::LuMessageBox(QWidget* parent)
     : QDialog(parent)
     , m_panelColor(245, 251, 255)
 {
-    setBaseSize(kDesignSize);
+    setBaseSize(s_designSize);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -64,7 +64,7 @@ LuMessageBox::LuMessageBox(QWidget* parent)
     m_wideButton = new LuChartletButton(this);
     m_wideButton->setObjectName(QStringLiteral("wideButton"));
     m_wideButton->setText(QStringLiteral("确认"));
-    m_wideButton->setImages(kWideNormal, kWidePressing, kWidePressing);
+    m_wideButton->setImages(s_wideNormal, s_widePressing, s_widePressing);
 
     m_closeButton = new QPushButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
@@ -122,8 +122,8 @@ int LuMessageBox::run(QPointer<LuMessageBox>& shared, const std::function<void(L
 bool LuMessageBox::showMessage(const QString& text, const QString& buttonText, QWidget* parent)
 {
     Q_UNUSED(parent)
-    static QPointer<LuMessageBox> shared;
-    return run(shared, [&](LuMessageBox& box) {
+    static QPointer<LuMessageBox> s_shared;
+    return run(s_shared, [&](LuMessageBox& box) {
         box.setConfirmHighlighted(true);
         box.setButtonText(buttonText);
         box.setText(text);
@@ -135,8 +135,8 @@ bool LuMessageBox::showQuestion(
     const QString& text, const QString& confirmText, const QString& cancelText, QWidget* parent)
 {
     Q_UNUSED(parent)
-    static QPointer<LuMessageBox> shared;
-    return run(shared, [&](LuMessageBox& box) {
+    static QPointer<LuMessageBox> s_shared;
+    return run(s_shared, [&](LuMessageBox& box) {
         box.setConfirmHighlighted(true);
         box.setConfirmText(confirmText);
         box.setCancelText(cancelText);
@@ -149,8 +149,8 @@ bool LuMessageBox::showQuestionReversed(
     const QString& text, const QString& confirmText, const QString& cancelText, QWidget* parent)
 {
     Q_UNUSED(parent)
-    static QPointer<LuMessageBox> shared;
-    return run(shared, [&](LuMessageBox& box) {
+    static QPointer<LuMessageBox> s_shared;
+    return run(s_shared, [&](LuMessageBox& box) {
         box.setConfirmHighlighted(false);
         box.setConfirmText(confirmText);
         box.setCancelText(cancelText);
@@ -163,8 +163,8 @@ void LuMessageBox::showNotice(
     const QString& text, const QString& picturePath, int count, const QString& buttonText, QWidget* parent)
 {
     Q_UNUSED(parent)
-    static QPointer<LuMessageBox> shared;
-    run(shared, [&](LuMessageBox& box) {
+    static QPointer<LuMessageBox> s_shared;
+    run(s_shared, [&](LuMessageBox& box) {
         box.setConfirmHighlighted(true);
         box.setButtonText(buttonText);
         box.setText(text);
@@ -178,8 +178,8 @@ bool LuMessageBox::showCountdownQuestion(
     const QString& text, const QString& confirmText, const QString& cancelText, int seconds, QWidget* parent)
 {
     Q_UNUSED(parent)
-    static QPointer<LuMessageBox> shared;
-    return run(shared, [&](LuMessageBox& box) {
+    static QPointer<LuMessageBox> s_shared;
+    return run(s_shared, [&](LuMessageBox& box) {
         box.setConfirmHighlighted(true);
         box.setConfirmText(confirmText);
         box.setCancelText(cancelText);
@@ -199,7 +199,7 @@ void LuMessageBox::setKind(int kind)
         m_countdownTimer->stop();
     m_kind = kind;
     const bool twoButtons = kind == Question || kind == QuestionReversed || kind == CountdownQuestion;
-    setBaseSize(kind == Notice ? kNoticeDesignSize : kDesignSize);
+    setBaseSize(kind == Notice ? s_noticeDesignSize : s_designSize);
     m_confirmButton->setVisible(twoButtons);
     m_cancelButton->setVisible(twoButtons);
     m_wideButton->setVisible(!twoButtons);
@@ -257,9 +257,9 @@ void LuMessageBox::setConfirmHighlighted(bool on)
 {
     LuChartletButton* orange = on ? m_confirmButton : m_cancelButton;
     LuChartletButton* gray = on ? m_cancelButton : m_confirmButton;
-    orange->setImages(kOrangeNormal, kOrangePressing, kOrangePressing);
-    gray->setImages(kGrayNormal, kGrayPressing, kGrayPressing);
-    m_wideButton->setImages(kWideNormal, kWidePressing, kWidePressing);
+    orange->setImages(s_orangeNormal, s_orangePressing, s_orangePressing);
+    gray->setImages(s_grayNormal, s_grayPressing, s_grayPressing);
+    m_wideButton->setImages(s_wideNormal, s_widePressing, s_widePressing);
 }
 
 void LuMessageBox::setBackgroundColor(const QColor& color)

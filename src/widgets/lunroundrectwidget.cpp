@@ -11,21 +11,21 @@ LuNRoundRectWidget::LuNRoundRectWidget(QWidget* parent)
 
 void LuNRoundRectWidget::setBackgroundColor(const QColor& color)
 {
-    backgroundColor = color;
+    m_backgroundColor = color;
     updateStyleSheet();
 }
 
 void LuNRoundRectWidget::setBorder(const QString& style, int width, const QColor& color)
 {
-    borderStyle = style;
-    borderWidth = width;
-    borderColor = color;
+    m_borderStyle = style;
+    m_borderWidth = width;
+    m_borderColor = color;
     updateStyleSheet();
 }
 
 void LuNRoundRectWidget::setRadius(int value)
 {
-    radius = value;
+    m_radius = value;
     updateStyleSheet();
 }
 
@@ -33,8 +33,8 @@ void LuNRoundRectWidget::updateStyleSheet()
 {
     setStyleSheet(QStringLiteral("QWidget{background:%1;border-radius:%2;border-style:%3;border-width:%4;"
                                  "border-color:%5;}")
-                      .arg(LuUtils::colorToRgbaText(backgroundColor), QString::number(radius), borderStyle,
-                          QString::number(borderWidth), LuUtils::colorToRgbaText(borderColor)));
+                      .arg(LuUtils::colorToRgbaText(m_backgroundColor), QString::number(m_radius), m_borderStyle,
+                          QString::number(m_borderWidth), LuUtils::colorToRgbaText(m_borderColor)));
 }
 
 void LuNRoundRectWidget::paintEvent(QPaintEvent* event)

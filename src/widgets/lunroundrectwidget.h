@@ -23,9 +23,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    QString borderStyle = QStringLiteral("dotted");
-    int borderWidth = 0;
-    QColor borderColor = QColor(255, 255, 255, 255);
-    QColor backgroundColor = QColor(255, 255, 255, 255);
-    int radius = 20;
+    QString m_borderStyle = QStringLiteral("dotted");
+    int m_borderWidth = 0;
+    QColor m_borderColor = QColor(255, 255, 255, 255);
+    QColor m_backgroundColor = QColor(255, 255, 255, 255);
+    int m_radius = 20;
 };

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 namespace {
-const QString kBackPicture = QStringLiteral(":/images/common/back.png");
+const QString s_backPicture = QStringLiteral(":/images/common/back.png");
 }
 
 LuNTitleWidget::LuNTitleWidget(QWidget* parent)
@@ -17,20 +17,20 @@ LuNTitleWidget::LuNTitleWidget(QWidget* parent)
 
 void LuNTitleWidget::setTitleType(int type)
 {
-    titleType = type;
+    m_titleType = type;
     switch (type) {
     case 0:
         setBaseSize(710, 60);
-        setLeftButtonPixmap(QPixmap(kBackPicture));
+        setLeftButtonPixmap(QPixmap(s_backPicture));
         break;
     case 1:
         setBaseSize(814, 47);
-        setLeftButtonPixmap(QPixmap(kBackPicture));
-        setRightButtonPixmap(QPixmap(kBackPicture));
+        setLeftButtonPixmap(QPixmap(s_backPicture));
+        setRightButtonPixmap(QPixmap(s_backPicture));
         break;
     case 2:
         setBaseSize(814, 47);
-        setRightButtonPixmap(QPixmap(kBackPicture));
+        setRightButtonPixmap(QPixmap(s_backPicture));
         break;
     default:
         break;
@@ -48,37 +48,37 @@ QPushButton* LuNTitleWidget::makeButton(const QString& name)
 
 void LuNTitleWidget::setLeftButtonPixmap(const QPixmap& pixmap)
 {
-    if (!leftButton) {
-        leftButton = makeButton(QStringLiteral("leftButton"));
-        connect(leftButton, &QPushButton::clicked, this, [this](bool) { emit sigLeftButtonClick(); });
+    if (!m_leftButton) {
+        m_leftButton = makeButton(QStringLiteral("leftButton"));
+        connect(m_leftButton, &QPushButton::clicked, this, [this](bool) { emit sigLeftButtonClick(); });
     }
-    leftButton->setIcon(pixmap.scaled(53, 53, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_leftButton->setIcon(pixmap.scaled(53, 53, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     update();
 }
 
 void LuNTitleWidget::setRightButtonPixmap(const QPixmap& pixmap)
 {
-    if (!rightButton) {
-        rightButton = makeButton(QStringLiteral("rightButton"));
-        connect(rightButton, &QPushButton::clicked, this, [this](bool) { emit sigRightButtonClick(); });
+    if (!m_rightButton) {
+        m_rightButton = makeButton(QStringLiteral("rightButton"));
+        connect(m_rightButton, &QPushButton::clicked, this, [this](bool) { emit sigRightButtonClick(); });
     }
-    rightButton->setIcon(pixmap.scaled(53, 53, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_rightButton->setIcon(pixmap.scaled(53, 53, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     update();
 }
 
 void LuNTitleWidget::setTitle(const QString& text, int pixelSize, const QColor& color)
 {
-    title = text;
-    titleSize = pixelSize;
-    titleColor = color;
+    m_title = text;
+    m_titleSize = pixelSize;
+    m_titleColor = color;
     update();
 }
 
 void LuNTitleWidget::setRightText(const QString& text, int pixelSize, const QColor& color)
 {
-    rightText = text;
-    rightTextSize = pixelSize;
-    rightTextColor = color;
+    m_rightText = text;
+    m_rightTextSize = pixelSize;
+    m_rightTextColor = color;
     update();
 }
 
@@ -88,7 +88,7 @@ void LuNTitleWidget::paintEvent(QPaintEvent* event)
 
     const int w = width();
     const int h = height();
-    const float s = scale;
+    const float s = m_scale;
 
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -96,28 +96,29 @@ void LuNTitleWidget::paintEvent(QPaintEvent* event)
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setBold(true);
 
-    if (!title.isEmpty()) {
-        font.setPixelSize(scaled(titleSize));
+    if (!m_title.isEmpty()) {
+        font.setPixelSize(scaled(m_titleSize));
         painter.setFont(font);
-        painter.setPen(titleColor);
-        painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter, title);
+        painter.setPen(m_titleColor);
+        painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter, m_title);
     }
-    if (!rightText.isEmpty()) {
-        font.setPixelSize(scaled(rightTextSize));
+    if (!m_rightText.isEmpty()) {
+        font.setPixelSize(scaled(m_rightTextSize));
         painter.setFont(font);
-        painter.setPen(rightTextColor);
-        painter.drawText(QRect(0, 0, int(float(w) - 40 * s - 40 * s), h), Qt::AlignRight | Qt::AlignVCenter, rightText);
+        painter.setPen(m_rightTextColor);
+        painter.drawText(
+            QRect(0, 0, int(float(w) - 40 * s - 40 * s), h), Qt::AlignRight | Qt::AlignVCenter, m_rightText);
     }
 
     // The buttons are placed while painting: the bar's factors are only final after the resize.
     const int side = scaled(40);
     const int y = int(float(h / 2) - 20 * s);
-    if (leftButton) {
-        leftButton->setIconSize(QSize(side, side));
-        leftButton->setGeometry(scaled(12), y, side, side);
+    if (m_leftButton) {
+        m_leftButton->setIconSize(QSize(side, side));
+        m_leftButton->setGeometry(scaled(12), y, side, side);
     }
-    if (rightButton) {
-        rightButton->setIconSize(QSize(side, side));
-        rightButton->setGeometry(int(float(w) - 50 * s), y, side, side);
+    if (m_rightButton) {
+        m_rightButton->setIconSize(QSize(side, side));
+        m_rightButton->setGeometry(int(float(w) - 50 * s), y, side, side);
     }
 }

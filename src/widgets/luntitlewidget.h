@@ -31,15 +31,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
 
-    int titleType = -1;
-    QPushButton* leftButton = nullptr;
-    QPushButton* rightButton = nullptr;
-    QString title;
-    int titleSize = 20;
-    QColor titleColor;
-    QString rightText;
-    int rightTextSize = 22;
-    QColor rightTextColor;
+    int m_titleType = -1;
+    QPushButton* m_leftButton = nullptr;
+    QPushButton* m_rightButton = nullptr;
+    QString m_title;
+    int m_titleSize = 20;
+    QColor m_titleColor;
+    QString m_rightText;
+    int m_rightTextSize = 22;
+    QColor m_rightTextColor;
 
 private:
     QPushButton* makeButton(const QString& name);

@@ -13,30 +13,30 @@ LuNullHintWidget::LuNullHintWidget(QWidget* parent)
     setBaseSize(943, 805);
     setRadius(20);
 
-    pictureLabel = new QLabel(this);
-    pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
-    textLabel = new QLabel(this);
-    textLabel->setObjectName(QStringLiteral("textLabel"));
-    textLabel->setAlignment(Qt::AlignCenter);
-    textLabel->setText(QStringLiteral("没有上课记录哦！"));
+    m_pictureLabel = new QLabel(this);
+    m_pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
+    m_textLabel = new QLabel(this);
+    m_textLabel->setObjectName(QStringLiteral("textLabel"));
+    m_textLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel->setText(QStringLiteral("没有上课记录哦！"));
 
-    actionButton = new LuChartletButton(this);
-    actionButton->setObjectName(QStringLiteral("actionButton"));
-    actionButton->setText(QStringLiteral("预习新课"));
-    actionButton->setImages(QStringLiteral(":/images/button/yellow_Buttons244x111_Normal.png"),
+    m_actionButton = new LuChartletButton(this);
+    m_actionButton->setObjectName(QStringLiteral("actionButton"));
+    m_actionButton->setText(QStringLiteral("预习新课"));
+    m_actionButton->setImages(QStringLiteral(":/images/button/yellow_Buttons244x111_Normal.png"),
         QStringLiteral(":/images/button/yellow_Buttons244x111_Pressing.png"),
         QStringLiteral(":/images/button/yellow_Buttons244x111_Pressing.png"));
-    connect(actionButton, &LuChartletButton::clicked, this, &LuNullHintWidget::buttonClicked);
+    connect(m_actionButton, &LuChartletButton::clicked, this, &LuNullHintWidget::buttonClicked);
 }
 
 LuChartletButton* LuNullHintWidget::button() const
 {
-    return actionButton;
+    return m_actionButton;
 }
 
 void LuNullHintWidget::setHintText(const QString& text)
 {
-    textLabel->setText(text);
+    m_textLabel->setText(text);
 }
 
 void LuNullHintWidget::resizeEvent(QResizeEvent* event)
@@ -47,23 +47,23 @@ void LuNullHintWidget::resizeEvent(QResizeEvent* event)
 
     // The button text follows the vertical factor alone, unlike the rest of the panel.
     QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(int(33 * yScale));
+    font.setPixelSize(int(33 * m_yScale));
 
     const QSize pictureSize(scaled(287), scaled(267));
-    pictureLabel->resize(pictureSize);
-    pictureLabel->setPixmap(QPixmap(QStringLiteral(":/images/common/WD_no record_normal.png"))
-                                .scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    pictureLabel->setGeometry(
-        int(halfWidth - 121 * scale), int(halfHeight - 265 * scale), pictureSize.width(), pictureSize.height());
+    m_pictureLabel->resize(pictureSize);
+    m_pictureLabel->setPixmap(QPixmap(QStringLiteral(":/images/common/WD_no record_normal.png"))
+                                  .scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    m_pictureLabel->setGeometry(
+        int(halfWidth - 121 * m_scale), int(halfHeight - 265 * m_scale), pictureSize.width(), pictureSize.height());
 
-    textLabel->setStyleSheet(
+    m_textLabel->setStyleSheet(
         QStringLiteral("QLabel{background:transparent;font-family:Microsoft YaHei;text-align:center;font-size:%1px;}")
             .arg(scaled(32)));
-    textLabel->resize(500, scaled(36));
-    textLabel->setGeometry(0, int(halfHeight + 62 * scale), width(), textLabel->height());
+    m_textLabel->resize(500, scaled(36));
+    m_textLabel->setGeometry(0, int(halfHeight + 62 * m_scale), width(), m_textLabel->height());
 
-    actionButton->setGeometry(
-        int(halfWidth - 244 * scale / 2), int(halfHeight + 154 * scale), scaled(244), scaled(111));
-    actionButton->setTextRect(QRect(0, scaled(31), actionButton->width(), scaled(35)));
-    actionButton->setTextStyle(font, Qt::white);
+    m_actionButton->setGeometry(
+        int(halfWidth - 244 * m_scale / 2), int(halfHeight + 154 * m_scale), scaled(244), scaled(111));
+    m_actionButton->setTextRect(QRect(0, scaled(31), m_actionButton->width(), scaled(35)));
+    m_actionButton->setTextStyle(font, Qt::white);
 }

@@ -23,7 +23,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* pictureLabel = nullptr;
-    QLabel* textLabel = nullptr;
-    LuChartletButton* actionButton = nullptr;
+    QLabel* m_pictureLabel = nullptr;
+    QLabel* m_textLabel = nullptr;
+    LuChartletButton* m_actionButton = nullptr;
 };

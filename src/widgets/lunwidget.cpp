@@ -12,9 +12,9 @@ LuNWidget::LuNWidget(QWidget* parent)
     : QWidget(parent)
 {
     const Factors f = desktopFactors();
-    xScale = f.x;
-    yScale = f.y;
-    scale = f.scale;
+    m_xScale = f.x;
+    m_yScale = f.y;
+    m_scale = f.scale;
 }
 
 QSize LuNWidget::desktopSize()
@@ -23,7 +23,7 @@ QSize LuNWidget::desktopSize()
         return screen->geometry().size();
     if (qApp && qobject_cast<QApplication*>(qApp))
         return QApplication::desktop()->size();
-    return QSize(DesignWidth, DesignHeight);
+    return QSize(s_designWidth, s_designHeight);
 }
 
 LuNWidget::Factors LuNWidget::scaleFactors(const QSize& size, const QSize& design)
@@ -35,7 +35,7 @@ LuNWidget::Factors LuNWidget::scaleFactors(const QSize& size, const QSize& desig
 
 LuNWidget::Factors LuNWidget::desktopFactors()
 {
-    return scaleFactors(desktopSize(), QSize(DesignWidth, DesignHeight));
+    return scaleFactors(desktopSize(), QSize(s_designWidth, s_designHeight));
 }
 
 float LuNWidget::desktopXScale()
@@ -50,43 +50,44 @@ float LuNWidget::desktopYScale()
 
 void LuNWidget::setUseDesktopScale(bool on)
 {
-    useDesktopScale = on;
+    m_useDesktopScale = on;
 }
 
 void LuNWidget::setScale(float x, float y)
 {
-    xScale = x;
-    yScale = y;
-    scale = std::min(x, y);
+    m_xScale = x;
+    m_yScale = y;
+    m_scale = std::min(x, y);
 }
 
 void LuNWidget::setBackgroundPixmap(const QPixmap& pixmap)
 {
-    backgroundPixmap = pixmap;
+    m_backgroundPixmap = pixmap;
     makeScaledBackground();
     update();
 }
 
 void LuNWidget::makeScaledBackground()
 {
-    if (backgroundPixmap.isNull()) {
-        scaledBackgroundPixmap = QPixmap();
+    if (m_backgroundPixmap.isNull()) {
+        m_scaledBackgroundPixmap = QPixmap();
         return;
     }
-    scaledBackgroundPixmap = backgroundPixmap.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    m_scaledBackgroundPixmap
+        = m_backgroundPixmap.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
 }
 
 void LuNWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize design = baseSize();
-    if (!useDesktopScale && design.width() != 0 && design.height() != 0) {
+    if (!m_useDesktopScale && design.width() != 0 && design.height() != 0) {
         const Factors f = scaleFactors(size(), design);
-        xScale = f.x;
-        yScale = f.y;
-        scale = f.scale;
+        m_xScale = f.x;
+        m_yScale = f.y;
+        m_scale = f.scale;
     }
-    if (!backgroundPixmap.isNull())
+    if (!m_backgroundPixmap.isNull())
         makeScaledBackground();
 }
 
@@ -102,16 +103,16 @@ void LuNWidget::paintEvent(QPaintEvent* event)
 
     QWidget::paintEvent(event);
 
-    if (scaledBackgroundPixmap.isNull())
+    if (m_scaledBackgroundPixmap.isNull())
         return;
     const int w = width();
     const int h = height();
-    const int pw = scaledBackgroundPixmap.width();
-    const int ph = scaledBackgroundPixmap.height();
+    const int pw = m_scaledBackgroundPixmap.width();
+    const int ph = m_scaledBackgroundPixmap.height();
     QRect source(0, 0, w, h);
     if (pw > w)
         source = QRect(pw / 2 - w / 2, source.y(), w, source.height());
     if (ph > h)
         source = QRect(source.x(), ph / 2 - h / 2, source.width(), h);
-    painter.drawPixmap(QRect(0, 0, w, h), scaledBackgroundPixmap, source);
+    painter.drawPixmap(QRect(0, 0, w, h), m_scaledBackgroundPixmap, source);
 }

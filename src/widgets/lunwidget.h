@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 class QSize;
@@ -13,8 +14,8 @@ class LuNWidget : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int DesignWidth = 1920;
-    static constexpr int DesignHeight = 1020;
+    static constexpr int s_designWidth = 1920;
+    static constexpr int s_designHeight = 1020;
 
     // The three factors of one size against one design size.
     struct Factors {
@@ -45,14 +46,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // d x scale in single precision, truncated toward zero.
-    int scaled(float d) const { return int(d * scale); }
+    int scaled(float d) const { return int(d * m_scale); }
+    // A design rectangle whose x and width follow the x factor and whose y and height the y factor.
+    QRect scaledRect(int x, int y, int w, int h) const
+    {
+        return QRect(int(x * m_xScale), int(y * m_yScale), int(w * m_xScale), int(h * m_yScale));
+    }
 
-    QPixmap backgroundPixmap;
-    QPixmap scaledBackgroundPixmap;
-    float yScale = 1.0f;
-    float xScale = 1.0f;
-    float scale = 1.0f;
-    bool useDesktopScale = true;
+    QPixmap m_backgroundPixmap;
+    QPixmap m_scaledBackgroundPixmap;
+    float m_yScale = 1.0f;
+    float m_xScale = 1.0f;
+    float m_scale = 1.0f;
+    bool m_useDesktopScale = true;
 
 private:
     void makeScaledBackground();

@@ -3,22 +3,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QStyleOption>
 
 #include "app/lumainwindow.h"
 
-namespace {
-QPointer<LuPageWaitWidget> waitWidget;
-}
-
-LuPageWaitWidget* LuPageWaitWidget::instance()
+LuPageWaitWidget* LuPageWaitWidget::createInstance()
 {
-    if (!waitWidget) {
-        waitWidget = new LuPageWaitWidget(LuMainWindow::instance());
-    }
-    return waitWidget;
+    return new LuPageWaitWidget(LuMainWindow::instance());
 }
 
 LuPageWaitWidget::LuPageWaitWidget(QWidget* parent)
@@ -27,62 +19,62 @@ LuPageWaitWidget::LuPageWaitWidget(QWidget* parent)
     setObjectName(QStringLiteral("LuPageWaitWidget"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    animation = new QPropertyAnimation(this, QByteArrayLiteral("rotate"), this);
-    animation->setDuration(1000);
-    animation->setLoopCount(-1);
-    animation->setStartValue(0);
-    animation->setEndValue(59);
+    m_animation = new QPropertyAnimation(this, QByteArrayLiteral("rotate"), this);
+    m_animation->setDuration(1000);
+    m_animation->setLoopCount(-1);
+    m_animation->setStartValue(0);
+    m_animation->setEndValue(59);
 
     // The pictures of the screens are loaded from files on demand; keeping decoded copies around
     // application-wide only costs memory.
     QPixmapCache::setCacheLimit(1);
 
-    picture.load(QStringLiteral(":/images/common/wait.png"));
+    m_picture.load(QStringLiteral(":/images/common/wait.png"));
     setStyleSheet(QStringLiteral("QWidget{background-color:rgba(10,10,10,0.5);}"));
     hide();
 }
 
 void LuPageWaitWidget::start(const QRect& rect)
 {
-    if (!picture.isNull() && rect.size() != picture.size()) {
-        picture = picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        ++scaleCount;
+    if (!m_picture.isNull() && rect.size() != m_picture.size()) {
+        m_picture = m_picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ++m_scaleCount;
     }
     showNormal();
     raise();
-    animation->start();
+    m_animation->start();
 }
 
 void LuPageWaitWidget::stop()
 {
-    animation->stop();
+    m_animation->stop();
     hide();
 }
 
 int LuPageWaitWidget::rotate() const
 {
-    return angle;
+    return m_angle;
 }
 
 void LuPageWaitWidget::setRotate(int step)
 {
-    angle = step * 6;
+    m_angle = step * 6;
     update();
 }
 
 QSize LuPageWaitWidget::pictureSize() const
 {
-    return picture.size();
+    return m_picture.size();
 }
 
 int LuPageWaitWidget::pictureScaleCount() const
 {
-    return scaleCount;
+    return m_scaleCount;
 }
 
 bool LuPageWaitWidget::isAnimating() const
 {
-    return animation->state() == QAbstractAnimation::Running;
+    return m_animation->state() == QAbstractAnimation::Running;
 }
 
 void LuPageWaitWidget::paintEvent(QPaintEvent* event)
@@ -96,8 +88,8 @@ void LuPageWaitWidget::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.resetTransform();
     painter.translate(width() / 2, height() / 2);
-    painter.rotate(angle);
-    painter.drawPixmap(-picture.width() / 2, -picture.height() / 2, picture);
+    painter.rotate(m_angle);
+    painter.drawPixmap(-m_picture.width() / 2, -m_picture.height() / 2, m_picture);
     painter.resetTransform();
 }
 

@@ -3,18 +3,18 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "core/lusingleton.h"
+
 class QPropertyAnimation;
 
 // The wait overlay: a frameless tool window owned by the main window that veils the page area and
-// turns a spinner picture while the user waits. Left clicks on it are swallowed.
-class LuPageWaitWidget : public QWidget {
+// turns a spinner picture while the user waits. Left clicks on it are swallowed. instance() creates it
+// with the main window as parent; it goes with the main window.
+class LuPageWaitWidget : public QWidget, public LuSingleton<LuPageWaitWidget> {
     Q_OBJECT
     Q_PROPERTY(int rotate READ rotate WRITE setRotate)
 
 public:
-    // Created on first use with the main window as parent; it goes with the main window.
-    static LuPageWaitWidget* instance();
-
     // Only the rectangle's size is used: the spinner is rescaled to it when it differs. The overlay
     // keeps the geometry that the page host's layout gave it.
     void start(const QRect& rect);
@@ -35,10 +35,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    explicit LuPageWaitWidget(QWidget* parent);
+    friend class LuSingleton<LuPageWaitWidget>;
 
-    int angle = 0;
-    QPropertyAnimation* animation = nullptr;
-    QPixmap picture;
-    int scaleCount = 0;
+    explicit LuPageWaitWidget(QWidget* parent);
+    static LuPageWaitWidget* createInstance();
+
+    int m_angle = 0;
+    QPropertyAnimation* m_animation = nullptr;
+    QPixmap m_picture;
+    int m_scaleCount = 0;
 };

@@ -7,52 +7,52 @@
 
 LuRoundButton::LuRoundButton(QWidget* parent)
     : QPushButton(parent)
-    , scale(LuNWidget::desktopYScale())
+    , m_scale(LuNWidget::desktopYScale())
 {
     QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(int(24 * scale));
+    font.setPixelSize(int(24 * m_scale));
     setFont(font);
     setFocusPolicy(Qt::NoFocus);
 }
 
 void LuRoundButton::setBackgroundColors(const QColor& normal, const QColor& pressed)
 {
-    backgroundColor = normal;
-    pressedColor = pressed;
+    m_backgroundColor = normal;
+    m_pressedColor = pressed;
     update();
 }
 
 void LuRoundButton::setDisabledColor(const QColor& color)
 {
-    disabledColor = color;
+    m_disabledColor = color;
 }
 
 void LuRoundButton::setBorderColor(const QColor& color)
 {
-    borderColor = color;
+    m_borderColor = color;
     update();
 }
 
 void LuRoundButton::setBorderWidth(int width)
 {
-    borderWidth = width;
+    m_borderWidth = width;
     update();
 }
 
 void LuRoundButton::setTextColor(const QColor& color)
 {
-    textColor = color;
+    m_textColor = color;
     update();
 }
 
 void LuRoundButton::setFontSize(int size)
 {
-    fontSize = size;
+    m_fontSize = size;
 }
 
 void LuRoundButton::setBold(bool on)
 {
-    bold = on;
+    m_bold = on;
 }
 
 void LuRoundButton::resizeEvent(QResizeEvent* event)
@@ -60,15 +60,15 @@ void LuRoundButton::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const QSize design = baseSize();
     if (design.width() != 0 && design.height() != 0)
-        scale = float(double(height()) / double(design.height()));
+        m_scale = float(double(height()) / double(design.height()));
     setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;font-family:Microsoft YaHei;font-Size:%3px;"
                                  "border-radius:%4;border:%5px solid %6;font-weight:%9}"
                                  "QPushButton:pressed{background:%7;}QPushButton:!enabled{background:%8;}")
-                      .arg(LuUtils::colorToRgbaText(backgroundColor), LuUtils::colorToRgbaText(textColor),
-                          QString::number(int(float(fontSize) * scale)), QString::number(height() / 2),
-                          QString::number(borderWidth), LuUtils::colorToRgbaText(borderColor),
-                          LuUtils::colorToRgbaText(pressedColor), disabledColor.name(),
-                          bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+                      .arg(LuUtils::colorToRgbaText(m_backgroundColor), LuUtils::colorToRgbaText(m_textColor),
+                          QString::number(int(float(m_fontSize) * m_scale)), QString::number(height() / 2),
+                          QString::number(m_borderWidth), LuUtils::colorToRgbaText(m_borderColor),
+                          LuUtils::colorToRgbaText(m_pressedColor), m_disabledColor.name(),
+                          m_bold ? QStringLiteral("bold") : QStringLiteral("normal")));
 }
 
 void LuRoundButton::paintEvent(QPaintEvent* event)

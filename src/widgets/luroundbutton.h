@@ -26,13 +26,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    QColor backgroundColor = QColor(247, 144, 137, 255);
-    QColor pressedColor = QColor(247, 174, 167, 255);
-    QColor disabledColor = QColor(128, 128, 128, 255);
-    QColor textColor = QColor(254, 254, 254, 255);
-    QColor borderColor = QColor(0, 0, 0, 0);
-    int borderWidth = 0;
-    int fontSize = 24;
-    float scale = 1.0f;
-    bool bold = false;
+    QColor m_backgroundColor = QColor(247, 144, 137, 255);
+    QColor m_pressedColor = QColor(247, 174, 167, 255);
+    QColor m_disabledColor = QColor(128, 128, 128, 255);
+    QColor m_textColor = QColor(254, 254, 254, 255);
+    QColor m_borderColor = QColor(0, 0, 0, 0);
+    int m_borderWidth = 0;
+    int m_fontSize = 24;
+    float m_scale = 1.0f;
+    bool m_bold = false;
 };

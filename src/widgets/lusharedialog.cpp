@@ -9,49 +9,49 @@
 
 LuShareDialog::LuShareDialog(QWidget* parent)
     : QDialog(parent)
-    , shareText(QStringLiteral("手机扫一扫分享作品"))
+    , m_shareText(QStringLiteral("手机扫一扫分享作品"))
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setBaseSize(584, 491);
 
-    closeButton = new QPushButton(this);
-    closeButton->setObjectName(QStringLiteral("close"));
-    closeButton->setStyleSheet(QStringLiteral("QPushButton#close{background:transparent;}"));
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setObjectName(QStringLiteral("close"));
+    m_closeButton->setStyleSheet(QStringLiteral("QPushButton#close{background:transparent;}"));
     // Only the icon is to be seen: a transparent background alone still lets the platform style draw its
     // bevel and focus frame around it.
-    closeButton->setFlat(true);
-    closeButton->setFocusPolicy(Qt::NoFocus);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    m_closeButton->setFlat(true);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 LuShareDialog::~LuShareDialog() = default;
 
 void LuShareDialog::setPixmap(const QPixmap& pixmap)
 {
-    qrPixmap = pixmap;
+    m_qrPixmap = pixmap;
     update();
 }
 
 void LuShareDialog::setText(const QString& text)
 {
-    shareText = text;
+    m_shareText = text;
     update();
 }
 
 void LuShareDialog::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    xScale = LuNWidget::desktopXScale();
-    yScale = LuNWidget::desktopYScale();
-    scale = std::min(xScale, yScale);
+    m_xScale = LuNWidget::desktopXScale();
+    m_yScale = LuNWidget::desktopYScale();
+    m_scale = std::min(m_xScale, m_yScale);
 
     const int side = scaled(38);
     const QPixmap icon = QPixmap(QStringLiteral(":/images/common/TK_cancel icon_normal.png"))
                              .scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    closeButton->setIcon(icon);
-    closeButton->setIconSize(QSize(side, side));
-    closeButton->setGeometry(scaled(507), scaled(9), side, side);
+    m_closeButton->setIcon(icon);
+    m_closeButton->setIconSize(QSize(side, side));
+    m_closeButton->setGeometry(scaled(507), scaled(9), side, side);
     resize(scaled(584), scaled(491));
 }
 
@@ -73,10 +73,10 @@ void LuShareDialog::paintEvent(QPaintEvent* event)
     font.setPixelSize(scaled(37));
     painter.setFont(font);
     painter.setPen(QColor(106, 112, 130));
-    painter.drawText(QRect(0, scaled(369), w, scaled(39)), Qt::AlignCenter, shareText);
+    painter.drawText(QRect(0, scaled(369), w, scaled(39)), Qt::AlignCenter, m_shareText);
 
-    if (!qrPixmap.isNull()) {
+    if (!m_qrPixmap.isNull()) {
         const int side = scaled(211);
-        painter.drawPixmap(QRect(w / 2 - qrPixmap.width() / 2, scaled(79), side, side), qrPixmap);
+        painter.drawPixmap(QRect(w / 2 - m_qrPixmap.width() / 2, scaled(79), side, side), m_qrPixmap);
     }
 }

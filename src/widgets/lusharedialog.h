@@ -25,12 +25,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int scaled(float d) const { return int(d * scale); }
+    int scaled(float d) const { return int(d * m_scale); }
 
-    QString shareText;
-    QPixmap qrPixmap;
-    QPushButton* closeButton = nullptr;
-    float xScale = 1.0f;
-    float yScale = 1.0f;
-    float scale = 1.0f;
+    QString m_shareText;
+    QPixmap m_qrPixmap;
+    QPushButton* m_closeButton = nullptr;
+    float m_xScale = 1.0f;
+    float m_yScale = 1.0f;
+    float m_scale = 1.0f;
 };

@@ -10,12 +10,12 @@
 #include "widgets/luerrorhintwidget.h"
 #include "widgets/lunullhintwidget.h"
 #include "widgets/luntitlewidget.h"
-#include "widgets/lustudentafterclassneterrorwidget.h"
-#include "widgets/lustudentafterclassnullhintwidget.h"
-#include "widgets/lustudentmineneterrorwidget.h"
-#include "widgets/lustudentminenullhintwidget.h"
-#include "widgets/lustudentnoticeclassneterrorwidget.h"
-#include "widgets/lustudentnoticeclassnullhintwidget.h"
+#include "homework/lustudentafterclassneterrorwidget.h"
+#include "homework/lustudentafterclassnullhintwidget.h"
+#include "mine/lustudentmineneterrorwidget.h"
+#include "mine/lustudentminenullhintwidget.h"
+#include "schedule/lustudentnoticeclassneterrorwidget.h"
+#include "schedule/lustudentnoticeclassnullhintwidget.h"
 
 namespace {
 template <typename Page> QWidget* makePage()

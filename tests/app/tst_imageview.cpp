@@ -6,12 +6,12 @@
 #include "widgets/luimageview.h"
 
 namespace {
-QStringList debugMessages;
+QStringList s_debugMessages;
 
 void recordMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtDebugMsg) {
-        debugMessages << text;
+        s_debugMessages << text;
     }
 }
 
@@ -41,7 +41,7 @@ private slots:
     void initTestCase();
     void localAndResourcePicturesLoad_data();
     void localAndResourcePicturesLoad();
-    void failedPathKeepsThePreviousPicture();
+    void failedPathIsKeptAndResizeShowsDefault();
     void failedPathOnNewViewFallsBackToDefault();
     void defaultShownOnlyWhileNoPictureIs();
     void netUrlMissShowsDefault();
@@ -52,25 +52,25 @@ private slots:
 private:
     QString writePicture(const QString& name, const QColor& color);
 
-    QTemporaryDir dir;
-    QString red;
-    QString green;
-    QString blue;
+    QTemporaryDir m_dir;
+    QString m_red;
+    QString m_green;
+    QString m_blue;
 };
 
 void TestImageView::initTestCase()
 {
-    QVERIFY(dir.isValid());
-    red = writePicture(QStringLiteral("red.png"), Qt::red);
-    green = writePicture(QStringLiteral("green.png"), Qt::green);
-    blue = writePicture(QStringLiteral("blue.png"), Qt::blue);
+    QVERIFY(m_dir.isValid());
+    m_red = writePicture(QStringLiteral("red.png"), Qt::red);
+    m_green = writePicture(QStringLiteral("green.png"), Qt::green);
+    m_blue = writePicture(QStringLiteral("blue.png"), Qt::blue);
 }
 
 QString TestImageView::writePicture(const QString& name, const QColor& color)
 {
     QImage image(20, 20, QImage::Format_ARGB32);
     image.fill(color);
-    const QString path = dir.filePath(name);
+    const QString path = m_dir.filePath(name);
     image.save(path);
     return path;
 }
@@ -86,7 +86,7 @@ void TestImageView::localAndResourcePicturesLoad()
 {
     QFETCH(QString, path);
     if (path.isEmpty()) {
-        path = red;
+        path = m_red;
     }
     LuImageView view;
     showOffscreen(view);
@@ -102,26 +102,28 @@ void TestImageView::localAndResourcePicturesLoad()
     QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(30, 90));
 }
 
-void TestImageView::failedPathKeepsThePreviousPicture()
+void TestImageView::failedPathIsKeptAndResizeShowsDefault()
 {
     LuImageView view;
     showOffscreen(view);
     view.resize(40, 40);
-    view.setDefaultImage(blue, 10, 10);
-    QVERIFY(view.setImagePath(red));
+    view.setDefaultImage(m_blue, 10, 10);
+    QVERIFY(view.setImagePath(m_red));
 
-    const QString missing = dir.filePath(QStringLiteral("missing.png"));
+    // The label keeps its picture, but the new path is the current one.
+    const QString missing = m_dir.filePath(QStringLiteral("missing.png"));
     QVERIFY(!view.setImagePath(missing));
-    QCOMPARE(view.imagePath(), red);
+    QCOMPARE(view.imagePath(), missing);
     QCOMPARE(centreColor(view), QColor(Qt::red));
 
-    // A later resize shows the picture that is on the label, not the default.
+    // A later resize finds the current path unloadable and shows the default picture.
     view.resize(50, 50);
-    QCOMPARE(centreColor(view), QColor(Qt::red));
-    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(50, 50));
+    QCOMPARE(centreColor(view), QColor(Qt::blue));
+    QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(10, 10));
 
-    // The failed path is not taken for loaded: asking again still fails.
-    QVERIFY(!view.setImagePath(missing));
+    // The same path again is the current one: nothing is reloaded, and it counts as shown.
+    QVERIFY(view.setImagePath(missing));
+    QCOMPARE(centreColor(view), QColor(Qt::blue));
 }
 
 void TestImageView::failedPathOnNewViewFallsBackToDefault()
@@ -129,9 +131,10 @@ void TestImageView::failedPathOnNewViewFallsBackToDefault()
     LuImageView view;
     showOffscreen(view);
     view.resize(40, 40);
-    QVERIFY(!view.setImagePath(dir.filePath(QStringLiteral("missing.png"))));
-    QVERIFY(view.imagePath().isEmpty());
-    view.setDefaultImage(blue, 12, 8);
+    const QString missing = m_dir.filePath(QStringLiteral("missing.png"));
+    QVERIFY(!view.setImagePath(missing));
+    QCOMPARE(view.imagePath(), missing);
+    view.setDefaultImage(m_blue, 12, 8);
     view.resize(60, 60);
     QCOMPARE(centreColor(view), QColor(Qt::blue));
     QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(12, 8));
@@ -141,13 +144,13 @@ void TestImageView::defaultShownOnlyWhileNoPictureIs()
 {
     LuImageView view;
     view.resize(40, 40);
-    view.setDefaultImage(blue, 16, 24);
+    view.setDefaultImage(m_blue, 16, 24);
     QCOMPARE(centreColor(view), QColor(Qt::blue));
     QCOMPARE(view.pixmap(Qt::ReturnByValue).size(), QSize(16, 24));
 
-    QVERIFY(view.setImagePath(red));
+    QVERIFY(view.setImagePath(m_red));
     // With a local picture shown, a new default is only stored...
-    view.setDefaultImage(green, 16, 24);
+    view.setDefaultImage(m_green, 16, 24);
     QCOMPARE(centreColor(view), QColor(Qt::red));
     // ...and appears once a URL that the cache does not hold yet is asked for.
     view.setNetUrl(QStringLiteral("https://pictures.invalid/a.png"));
@@ -156,7 +159,7 @@ void TestImageView::defaultShownOnlyWhileNoPictureIs()
 
     // A default picture that does not load leaves the label as it is.
     LuImageView other;
-    other.setDefaultImage(dir.filePath(QStringLiteral("missing.png")), 10, 10);
+    other.setDefaultImage(m_dir.filePath(QStringLiteral("missing.png")), 10, 10);
     QVERIFY(other.pixmap(Qt::ReturnByValue).isNull());
 }
 
@@ -164,8 +167,8 @@ void TestImageView::netUrlMissShowsDefault()
 {
     LuImageView view;
     view.resize(40, 40);
-    view.setDefaultImage(blue, 20, 20);
-    QVERIFY(view.setImagePath(red));
+    view.setDefaultImage(m_blue, 20, 20);
+    QVERIFY(view.setImagePath(m_red));
 
     const QString url = QStringLiteral("https://pictures.invalid/head.png");
     view.setNetUrl(url);
@@ -174,9 +177,9 @@ void TestImageView::netUrlMissShowsDefault()
     QCOMPARE(centreColor(view), QColor(Qt::blue));
 
     // The current URL again changes nothing, even after a local picture was set in between.
-    QVERIFY(view.setImagePath(green));
+    QVERIFY(view.setImagePath(m_green));
     view.setNetUrl(url);
-    QCOMPARE(view.imagePath(), green);
+    QCOMPARE(view.imagePath(), m_green);
     QCOMPARE(centreColor(view), QColor(Qt::green));
 }
 
@@ -193,7 +196,7 @@ void TestImageView::emptyNetUrl()
     LuImageView withoutDefault;
     withoutDefault.resize(30, 30);
     withoutDefault.setNetUrl(QStringLiteral("https://pictures.invalid/1.png"));
-    QVERIFY(withoutDefault.setImagePath(red));
+    QVERIFY(withoutDefault.setImagePath(m_red));
     withoutDefault.setNetUrl(QString());
     QVERIFY(withoutDefault.imagePath().isEmpty());
     QCOMPARE(centreColor(withoutDefault), QColor(Qt::red));
@@ -201,9 +204,9 @@ void TestImageView::emptyNetUrl()
     // With a default, the default comes back.
     LuImageView withDefault;
     withDefault.resize(30, 30);
-    withDefault.setDefaultImage(blue, 30, 30);
+    withDefault.setDefaultImage(m_blue, 30, 30);
     withDefault.setNetUrl(QStringLiteral("https://pictures.invalid/1.png"));
-    QVERIFY(withDefault.setImagePath(red));
+    QVERIFY(withDefault.setImagePath(m_red));
     withDefault.setNetUrl(QString());
     QVERIFY(withDefault.imagePath().isEmpty());
     QCOMPARE(centreColor(withDefault), QColor(Qt::blue));
@@ -213,25 +216,25 @@ void TestImageView::finishedDownloadOfOwnUrlIsShown()
 {
     LuImageView view;
     view.resize(40, 40);
-    view.setDefaultImage(blue, 40, 40);
+    view.setDefaultImage(m_blue, 40, 40);
     const QString url = QStringLiteral("https://pictures.invalid/portrait.png");
     view.setNetUrl(url);
     QSignalSpy shown(&view, &LuImageView::netPictureDownLoadFinished);
 
-    debugMessages.clear();
+    s_debugMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
-    view.netWorkPictureDownLoadFinished(url, green);
+    view.netWorkPictureDownLoadFinished(url, m_green);
     qInstallMessageHandler(previous);
 
-    QCOMPARE(view.imagePath(), green);
+    QCOMPARE(view.imagePath(), m_green);
     QCOMPARE(centreColor(view), QColor(Qt::green));
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toString(), url);
-    QCOMPARE(shown.at(0).at(1).toString(), green);
-    QCOMPARE(debugMessages.size(), 1);
-    QCOMPARE(debugMessages.first(),
+    QCOMPARE(shown.at(0).at(1).toString(), m_green);
+    QCOMPARE(s_debugMessages.size(), 1);
+    QCOMPARE(s_debugMessages.first(),
         QStringLiteral("LuImageView::netWorkPictureDownLoadFinished: netUrl: \"%1\"  filePath: \"%2\"")
-            .arg(url, green));
+            .arg(url, m_green));
 }
 
 void TestImageView::otherDownloadsAreIgnored()
@@ -241,12 +244,12 @@ void TestImageView::otherDownloadsAreIgnored()
     QSignalSpy shown(&view, &LuImageView::netPictureDownLoadFinished);
 
     // No URL asked for yet.
-    view.netWorkPictureDownLoadFinished(QString(), red);
-    view.netWorkPictureDownLoadFinished(QStringLiteral("https://pictures.invalid/x.png"), red);
+    view.netWorkPictureDownLoadFinished(QString(), m_red);
+    view.netWorkPictureDownLoadFinished(QStringLiteral("https://pictures.invalid/x.png"), m_red);
     QVERIFY(view.imagePath().isEmpty());
 
     view.setNetUrl(QStringLiteral("https://pictures.invalid/mine.png"));
-    view.netWorkPictureDownLoadFinished(QStringLiteral("https://pictures.invalid/theirs.png"), red);
+    view.netWorkPictureDownLoadFinished(QStringLiteral("https://pictures.invalid/theirs.png"), m_red);
     QVERIFY(view.imagePath().isEmpty());
     QVERIFY(view.pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(shown.count(), 0);

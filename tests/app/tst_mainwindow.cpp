@@ -44,37 +44,37 @@ private slots:
 private:
     QRect pageArea() const;
 
-    LuMainWindow* window = nullptr;
-    LuStudentCentralWidget* central = nullptr;
+    LuMainWindow* m_window = nullptr;
+    LuStudentCentralWidget* m_central = nullptr;
 };
 
 void TestMainWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
     LuKeepAwake::reset();
-    window = LuMainWindow::instance();
-    QCOMPARE(LuMainWindow::instance(), window);
-    central = new LuStudentCentralWidget(window);
-    window->setCentralWidget(central);
-    QCOMPARE(window->centralWidget(), central);
-    window->hide();
-    window->showOnWorkArea();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    m_window = LuMainWindow::instance();
+    QCOMPARE(LuMainWindow::instance(), m_window);
+    m_central = new LuStudentCentralWidget(m_window);
+    m_window->setCentralWidget(m_central);
+    QCOMPARE(m_window->centralWidget(), m_central);
+    m_window->hide();
+    m_window->showOnWorkArea();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 QRect TestMainWindow::pageArea() const
 {
-    return QRect(0, 20, window->width(), window->height() - 20);
+    return QRect(0, 20, m_window->width(), m_window->height() - 20);
 }
 
 void TestMainWindow::fillsTheWorkArea()
 {
-    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quillmate-student"));
-    QCOMPARE(window->objectName(), QStringLiteral("LuMainWindow"));
-    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(window->titleHeight(), 20);
-    QCOMPARE(central->geometry(), QRect(QPoint(0, 0), window->size()));
+    QCOMPARE(m_window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Quillmate-student"));
+    QCOMPARE(m_window->objectName(), QStringLiteral("LuMainWindow"));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(m_window->titleHeight(), 20);
+    QCOMPARE(m_central->geometry(), QRect(QPoint(0, 0), m_window->size()));
 
     // The program keeps the display and the system awake for as long as it runs.
     QCOMPARE(
@@ -92,17 +92,17 @@ void TestMainWindow::fillsTheWorkArea()
 
 void TestMainWindow::titleBarButtons()
 {
-    auto* title = central->findChild<LuTitleWidget*>();
+    auto* title = m_central->findChild<LuTitleWidget*>();
     QVERIFY(title);
-    QCOMPARE(title->geometry(), QRect(0, 0, window->width(), 20));
+    QCOMPARE(title->geometry(), QRect(0, 0, m_window->width(), 20));
     QCOMPARE(title->focusPolicy(), Qt::NoFocus);
 
     auto* minButton = title->findChild<QPushButton*>(QStringLiteral("minButton"));
     auto* quitButton = title->findChild<QPushButton*>(QStringLiteral("quitButton"));
     QVERIFY(minButton && quitButton);
     QVERIFY(minButton->isVisible() && quitButton->isVisible());
-    QCOMPARE(quitButton->geometry(), QRect(window->width() - 20, 0, 20, 20));
-    QCOMPARE(minButton->geometry(), QRect(window->width() - 40, 0, 20, 20));
+    QCOMPARE(quitButton->geometry(), QRect(m_window->width() - 20, 0, 20, 20));
+    QCOMPARE(minButton->geometry(), QRect(m_window->width() - 40, 0, 20, 20));
     QCOMPARE(minButton->focusPolicy(), Qt::NoFocus);
     QCOMPARE(quitButton->focusPolicy(), Qt::NoFocus);
 
@@ -131,9 +131,9 @@ void TestMainWindow::pages()
     QFETCH(int, expected);
     QFETCH(QString, widgetClass);
 
-    window->setCurrentPage(page);
-    QCOMPARE(central->currentPage(), expected);
-    auto* stack = central->findChild<QStackedWidget*>(QStringLiteral("centralStack"));
+    m_window->setCurrentPage(page);
+    QCOMPARE(m_central->currentPage(), expected);
+    auto* stack = m_central->findChild<QStackedWidget*>(QStringLiteral("centralStack"));
     QVERIFY(stack);
     QCOMPARE(stack->count(), 4);
     QCOMPARE(QString::fromLatin1(stack->currentWidget()->metaObject()->className()), widgetClass);
@@ -142,55 +142,55 @@ void TestMainWindow::pages()
 
 void TestMainWindow::shadeCoversOnlyThePageArea()
 {
-    auto* shade = central->findChild<QWidget*>(QStringLiteral("shade"));
+    auto* shade = m_central->findChild<QWidget*>(QStringLiteral("shade"));
     QVERIFY(shade);
     QVERIFY(!shade->isVisible());
 
-    window->setShade(true);
+    m_window->setShade(true);
     QVERIFY(shade->isVisible());
     QCOMPARE(shade->geometry(), pageArea());
     // Above every sibling: the last child in stacking order.
-    QCOMPARE(central->children().last(), shade);
-    const QImage dimmed = window->grab().toImage();
+    QCOMPARE(m_central->children().last(), shade);
+    const QImage dimmed = m_window->grab().toImage();
     QVERIFY(dimmed.pixelColor(960, 600).lightness() < QColor(217, 244, 255).lightness() - 40);
     QCOMPARE(dimmed.pixelColor(10, 10), QColor(217, 244, 255));
 
-    window->setShade(false);
+    m_window->setShade(false);
     QVERIFY(!shade->isVisible());
 }
 
 void TestMainWindow::resizeKeepsOverlaysInStep()
 {
     LuAnimationWidget* animation = LuAnimationWidget::instance();
-    QCOMPARE(animation->parentWidget(), window);
-    QCOMPARE(animation->geometry(), QRect(QPoint(0, 0), window->size()));
+    QCOMPARE(animation->parentWidget(), m_window);
+    QCOMPARE(animation->geometry(), QRect(QPoint(0, 0), m_window->size()));
 
-    QSignalSpy moved(window, &LuMainWindow::moved);
-    window->resize(1000, 600);
-    QTRY_COMPARE(window->size(), QSize(1000, 600));
+    QSignalSpy moved(m_window, &LuMainWindow::moved);
+    m_window->resize(1000, 600);
+    QTRY_COMPARE(m_window->size(), QSize(1000, 600));
     QVERIFY(moved.count() >= 1);
     QCOMPARE(animation->geometry(), QRect(0, 0, 1000, 600));
-    QCOMPARE(window->titleHeight(), 20);
-    QCOMPARE(LuPageWaitWidget::instance()->geometry(), QRect(window->mapToGlobal(QPoint(0, 20)), QSize(1000, 580)));
+    QCOMPARE(m_window->titleHeight(), 20);
+    QCOMPARE(LuPageWaitWidget::instance()->geometry(), QRect(m_window->mapToGlobal(QPoint(0, 20)), QSize(1000, 580)));
 
-    window->showOnWorkArea();
-    QTRY_COMPARE(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
-    QCOMPARE(animation->geometry(), QRect(QPoint(0, 0), window->size()));
+    m_window->showOnWorkArea();
+    QTRY_COMPARE(m_window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    QCOMPARE(animation->geometry(), QRect(QPoint(0, 0), m_window->size()));
 }
 
 void TestMainWindow::waitOverlayCoversAndTurns()
 {
     LuPageWaitWidget* wait = LuPageWaitWidget::instance();
-    QCOMPARE(wait->parentWidget(), window);
+    QCOMPARE(wait->parentWidget(), m_window);
     QVERIFY(wait->isWindow());
     QVERIFY(wait->windowFlags().testFlag(Qt::Tool));
     QVERIFY(wait->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(QPixmapCache::cacheLimit(), 1);
 
     const int scalesBefore = wait->pictureScaleCount();
-    window->showWait();
+    m_window->showWait();
     QVERIFY(QTest::qWaitForWindowExposed(wait));
-    QCOMPARE(wait->geometry(), QRect(window->mapToGlobal(QPoint(0, 20)), pageArea().size()));
+    QCOMPARE(wait->geometry(), QRect(m_window->mapToGlobal(QPoint(0, 20)), pageArea().size()));
     // s = 1080 / 1020: the spinner is int(300 * s) pixels square.
     QCOMPARE(wait->pictureSize(), QSize(317, 317));
     QVERIFY(wait->isAnimating());
@@ -201,17 +201,17 @@ void TestMainWindow::waitOverlayCoversAndTurns()
     QVERIFY(wait->rotate() >= 0 && wait->rotate() <= 354);
 
     // Showing it again does not scale the picture a second time.
-    window->showWait();
+    m_window->showWait();
     QCOMPARE(wait->pictureScaleCount(), scalesBefore + 1);
 
     const QString shot = LuScreenshot::grabScreen(QStringLiteral("mainwindow-wait"));
     QVERIFY(!shot.isEmpty());
 
-    window->hideWait();
+    m_window->hideWait();
     QVERIFY(!wait->isVisible());
     QVERIFY(!wait->isAnimating());
     // Hiding twice just hides.
-    window->hideWait();
+    m_window->hideWait();
     QVERIFY(!wait->isVisible());
 }
 
@@ -227,19 +227,19 @@ void TestMainWindow::waitPictureFollowsWindowHeight()
 {
     QFETCH(int, height);
     QFETCH(int, side);
-    window->resize(1920, height);
-    QTRY_COMPARE(window->height(), height);
-    window->showWait();
+    m_window->resize(1920, height);
+    QTRY_COMPARE(m_window->height(), height);
+    m_window->showWait();
     QCOMPARE(LuPageWaitWidget::instance()->pictureSize(), QSize(side, side));
-    window->hideWait();
-    window->showOnWorkArea();
-    QTRY_COMPARE(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    m_window->hideWait();
+    m_window->showOnWorkArea();
+    QTRY_COMPARE(m_window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
 }
 
 void TestMainWindow::clickOnWaitOverlayReachesNothing()
 {
-    window->setCurrentPage(0);
-    QWidget* page = central->page(0);
+    m_window->setCurrentPage(0);
+    QWidget* page = m_central->page(0);
     QPushButton button(page);
     button.setGeometry(100, 100, 200, 80);
     button.show();
@@ -247,11 +247,11 @@ void TestMainWindow::clickOnWaitOverlayReachesNothing()
     const QPoint target = button.mapToGlobal(button.rect().center());
 
     // Without the overlay a click there presses the button: the way the click is sent works.
-    QTRY_COMPARE(QApplication::topLevelAt(target), window);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(target));
+    QTRY_COMPARE(QApplication::topLevelAt(target), m_window);
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, m_window->mapFromGlobal(target));
     QCOMPARE(clicked.count(), 1);
 
-    window->showWait();
+    m_window->showWait();
     LuPageWaitWidget* wait = LuPageWaitWidget::instance();
     QVERIFY(QTest::qWaitForWindowExposed(wait));
     // The display hands the click to the overlay, which lies over the button...
@@ -261,7 +261,7 @@ void TestMainWindow::clickOnWaitOverlayReachesNothing()
     // ...and the button beneath is not pressed.
     QCOMPARE(clicked.count(), 1);
     QVERIFY(wait->isVisible());
-    window->hideWait();
+    m_window->hideWait();
 }
 
 void TestMainWindow::f1TogglesTestMode()
@@ -275,7 +275,7 @@ void TestMainWindow::f1TogglesTestMode()
     };
 
     LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), inspect);
-    QTest::keyClick(window, Qt::Key_F1);
+    QTest::keyClick(m_window, Qt::Key_F1);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).text, QStringLiteral("test is opened!"));
     QCOMPARE(shown.at(0).wideCaption, QStringLiteral("Ok"));
@@ -283,39 +283,39 @@ void TestMainWindow::f1TogglesTestMode()
     QVERIFY(LuStudentSettings::testMode());
 
     LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), inspect);
-    QTest::keyClick(window, Qt::Key_F1);
+    QTest::keyClick(m_window, Qt::Key_F1);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(1).text, QStringLiteral("test is closed!"));
     QCOMPARE(flagWhileShown.at(1), false);
     QVERIFY(!LuStudentSettings::testMode());
 
     // Other keys leave the flag alone and open nothing.
-    QTest::keyClick(window, Qt::Key_F2);
+    QTest::keyClick(m_window, Qt::Key_F2);
     QVERIFY(!LuMessageBoxDriver::openBox());
     QVERIFY(!LuStudentSettings::testMode());
 }
 
 void TestMainWindow::minimiseButton()
 {
-    auto* minButton = central->findChild<QPushButton*>(QStringLiteral("minButton"));
+    auto* minButton = m_central->findChild<QPushButton*>(QStringLiteral("minButton"));
     QVERIFY(minButton);
     minButton->click();
-    QTRY_VERIFY(window->isMinimized());
-    window->showNormal();
-    window->showOnWorkArea();
-    QTRY_VERIFY(!window->isMinimized());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(m_window->isMinimized());
+    m_window->showNormal();
+    m_window->showOnWorkArea();
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestMainWindow::quitAnsweredNoKeepsRunning()
 {
-    auto* quitButton = central->findChild<QPushButton*>(QStringLiteral("quitButton"));
+    auto* quitButton = m_central->findChild<QPushButton*>(QStringLiteral("quitButton"));
     QVERIFY(quitButton);
     LuMessageBoxView view;
     bool shadeWhileAsked = false;
     LuMessageBoxDriver::pressWhenShown(QStringLiteral("cancelButton"), [&](LuMessageBox* box) {
         view = LuMessageBoxDriver::read(box);
-        shadeWhileAsked = central->isShadeOn();
+        shadeWhileAsked = m_central->isShadeOn();
         // Ends the loop with a code of our own, unless the answer ends it first.
         QTimer::singleShot(100, [] { QCoreApplication::exit(5); });
     });
@@ -326,8 +326,8 @@ void TestMainWindow::quitAnsweredNoKeepsRunning()
     QCOMPARE(view.confirmCaption, QStringLiteral("是"));
     QCOMPARE(view.cancelCaption, QStringLiteral("否"));
     QVERIFY(shadeWhileAsked);
-    QVERIFY(!central->isShadeOn());
-    QVERIFY(window->isVisible());
+    QVERIFY(!m_central->isShadeOn());
+    QVERIFY(m_window->isVisible());
 }
 
 void TestMainWindow::quitAnsweredYesEndsEventLoop()
@@ -339,10 +339,10 @@ void TestMainWindow::quitAnsweredYesEndsEventLoop()
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(7); });
     guard.start(20000);
-    QTimer::singleShot(0, window, &LuMainWindow::quitSlot);
+    QTimer::singleShot(0, m_window, &LuMainWindow::quitSlot);
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(view.text, QStringLiteral("是否确定退出？"));
-    QVERIFY(!central->isShadeOn());
+    QVERIFY(!m_central->isShadeOn());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -14,7 +14,7 @@
 namespace {
 // Child mode: create the logger (which cleans the log folder up) and write the given entries to
 // the debug log.
-const char* const kStartLoggerArgument = "--start-logger";
+const char* const s_startLoggerArgument = "--start-logger";
 
 QString logDir()
 {
@@ -68,11 +68,11 @@ bool runLoggerChild(const QStringList& entries)
 {
     QProcess child;
     child.start(
-        QCoreApplication::applicationFilePath(), QStringList { QString::fromLatin1(kStartLoggerArgument) } + entries);
+        QCoreApplication::applicationFilePath(), QStringList { QString::fromLatin1(s_startLoggerArgument) } + entries);
     return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
-const QString kEntry = QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} \\S+ 8\\.18\\.pm ");
+const QString s_entry = QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} \\S+ 8\\.18\\.pm ");
 } // namespace
 
 class TstLuLogger : public QObject {
@@ -94,23 +94,23 @@ private:
 };
 
 namespace {
-QStringList* g_messages = nullptr;
-QtMessageHandler g_previous = nullptr;
+QStringList* s_messages = nullptr;
+QtMessageHandler s_previous = nullptr;
 
 void collectMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (g_messages)
-        g_messages->append(text);
-    if (g_previous)
-        g_previous(type, context, text);
+    if (s_messages)
+        s_messages->append(text);
+    if (s_previous)
+        s_previous(type, context, text);
 }
 } // namespace
 
 void TstLuLogger::initTestCase()
 {
     QCOMPARE(LuStudentSettings::userId(), -1);
-    g_messages = &m_messages;
-    g_previous = qInstallMessageHandler(collectMessages);
+    s_messages = &m_messages;
+    s_previous = qInstallMessageHandler(collectMessages);
 }
 
 void TstLuLogger::entriesAndFileNames()
@@ -121,17 +121,17 @@ void TstLuLogger::entriesAndFileNames()
     LuLogger::instance()->testLog(QStringLiteral("test entry"));
 
     const QString debug = readAll(logPath(-1, QStringLiteral("debug")));
-    const QRegularExpression twoEntries(kEntry + QStringLiteral("debug entry one\\r\\n\\r\\n") + kEntry.mid(1)
+    const QRegularExpression twoEntries(s_entry + QStringLiteral("debug entry one\\r\\n\\r\\n") + s_entry.mid(1)
         + QStringLiteral("调试 entry two\\r\\n\\r\\n$"));
     QVERIFY2(twoEntries.match(debug).hasMatch(), qPrintable(debug));
 
     const QString error = readAll(logPath(-1, QStringLiteral("error")));
-    QVERIFY2(QRegularExpression(kEntry + QStringLiteral("LuVersionManageController 版本控制接口请求失败\\r\\n\\r\\n$"))
+    QVERIFY2(QRegularExpression(s_entry + QStringLiteral("LuVersionManageController 版本控制接口请求失败\\r\\n\\r\\n$"))
                  .match(error)
                  .hasMatch(),
         qPrintable(error));
     const QString test = readAll(logPath(-1, QStringLiteral("test")));
-    QVERIFY2(QRegularExpression(kEntry + QStringLiteral("test entry\\r\\n\\r\\n$")).match(test).hasMatch(),
+    QVERIFY2(QRegularExpression(s_entry + QStringLiteral("test entry\\r\\n\\r\\n$")).match(test).hasMatch(),
         qPrintable(test));
 
     // The time stamp is the local time of the entry.
@@ -222,7 +222,7 @@ void TstLuLogger::concurrentEntriesDoNotInterleave()
     const QStringList entries
         = readAll(logPath(-1, QStringLiteral("test"))).split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(entries.size(), kThreads * kEntries);
-    const QRegularExpression whole(kEntry + QStringLiteral("thread \\d entry \\d+ x{200}$"));
+    const QRegularExpression whole(s_entry + QStringLiteral("thread \\d entry \\d+ x{200}$"));
     for (const QString& entry : entries)
         QVERIFY2(whole.match(entry).hasMatch(), qPrintable(entry));
 }
@@ -250,7 +250,7 @@ void TstLuLogger::keptAtNineteenTextFiles()
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && qstrcmp(argv[1], kStartLoggerArgument) == 0) {
+    if (argc >= 2 && qstrcmp(argv[1], s_startLoggerArgument) == 0) {
         QCoreApplication app(argc, argv);
         LuLogger* logger = LuLogger::instance();
         for (int i = 2; i < argc; ++i)

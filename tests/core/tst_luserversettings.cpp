@@ -26,9 +26,9 @@ void writeServerIni(const QString& model)
     file.close();
     // A fresh modification time for every write: QSettings re-reads a file when its size or time
     // changed, and two writes of a test can fall within one tick of the file system's clock.
-    static int writes = 0;
+    static int s_writes = 0;
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(++writes), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(++s_writes), QFileDevice::FileModificationTime));
 }
 } // namespace
 

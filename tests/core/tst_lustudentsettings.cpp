@@ -11,8 +11,8 @@
 #include <cstdio>
 
 namespace {
-const char* const kPrintTokenArgument = "--print-access-token";
-const char* const kPrintPasswordArgument = "--print-user-password";
+const char* const s_printTokenArgument = "--print-access-token";
+const char* const s_printPasswordArgument = "--print-user-password";
 
 // Every file below the folders of the user's profile that holds the bytes.
 QStringList filesContaining(const QByteArray& needle)
@@ -152,7 +152,7 @@ void TstLuStudentSettings::tokenReadInNewProcess()
 {
     const QString token = QStringLiteral("token-for-the-next-run-42");
     LuStudentSettings::setAccessToken(token);
-    QCOMPARE(valueInNewProcess(kPrintTokenArgument), token);
+    QCOMPARE(valueInNewProcess(s_printTokenArgument), token);
     QCOMPARE(filesContaining(token.toUtf8()), QStringList());
 }
 
@@ -161,7 +161,7 @@ void TstLuStudentSettings::passwordSealedToo()
     const QString password = QStringLiteral("pässwörd-Ünïcode-9");
     LuStudentSettings::setUserPassword(password);
     QCOMPARE(LuStudentSettings::userPassword(), password);
-    QCOMPARE(valueInNewProcess(kPrintPasswordArgument), password);
+    QCOMPARE(valueInNewProcess(s_printPasswordArgument), password);
     QCOMPARE(filesContaining(password.toUtf8()), QStringList());
 }
 
@@ -182,7 +182,7 @@ void TstLuStudentSettings::tamperedValueReadsEmpty()
     }
     QCOMPARE(LuStudentSettings::accessToken(), QString());
     QCOMPARE(LuStudentSettings::userPassword(), QString());
-    QCOMPARE(valueInNewProcess(kPrintTokenArgument), QString());
+    QCOMPARE(valueInNewProcess(s_printTokenArgument), QString());
 
     // A value in some other form (for example clear text put in by hand) reads as empty too.
     {
@@ -222,10 +222,10 @@ void TstLuStudentSettings::settingsFileIsPrivate()
 int main(int argc, char** argv)
 {
     // Child modes: print one accessor's value of the settings that an earlier process wrote.
-    if (argc == 2 && (qstrcmp(argv[1], kPrintTokenArgument) == 0 || qstrcmp(argv[1], kPrintPasswordArgument) == 0)) {
+    if (argc == 2 && (qstrcmp(argv[1], s_printTokenArgument) == 0 || qstrcmp(argv[1], s_printPasswordArgument) == 0)) {
         QCoreApplication app(argc, argv);
-        const QString value = qstrcmp(argv[1], kPrintTokenArgument) == 0 ? LuStudentSettings::accessToken()
-                                                                         : LuStudentSettings::userPassword();
+        const QString value = qstrcmp(argv[1], s_printTokenArgument) == 0 ? LuStudentSettings::accessToken()
+                                                                          : LuStudentSettings::userPassword();
         const QByteArray bytes = value.toUtf8();
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         return 0;

@@ -10,12 +10,12 @@
 #include <QtTest>
 
 namespace {
-const QString kOs = QStringLiteral("系统名称:(?<os>.*) 系统版本号:(?<major>\\d+)\\.(?<minor>\\d+), , ");
-const QString kCpu = QStringLiteral("cpu型号:(?<cpu>[^,]*), ");
-const QString kMemory
+const QString s_os = QStringLiteral("系统名称:(?<os>.*) 系统版本号:(?<major>\\d+)\\.(?<minor>\\d+), , ");
+const QString s_cpu = QStringLiteral("cpu型号:(?<cpu>[^,]*), ");
+const QString s_memory
     = QStringLiteral("物理内存使用率:(?<load>\\d+), 物理内存总量:(?<total>\\d+)MB, 可用的物理内存:(?<avail>\\d+)MB, "
                      "虚拟内存总量:(?<vtotal>\\d+)MB, 可用的虚拟内存:(?<vavail>\\d+)MB, , ");
-const QString kDrives = QStringLiteral("(?<drives>(?:[^,]+可用空间:\\d+GB, )+)");
+const QString s_drives = QStringLiteral("(?<drives>(?:[^,]+可用空间:\\d+GB, )+)");
 } // namespace
 
 class TstLuSystemInfo : public QObject {
@@ -41,7 +41,7 @@ void TstLuSystemInfo::initTestCase()
 void TstLuSystemInfo::reportWithoutDevices()
 {
     const QString report = LuUtils::systemInformation();
-    const QRegularExpression shape(QStringLiteral("^") + kOs + kCpu + kMemory + kDrives + QStringLiteral("$"));
+    const QRegularExpression shape(QStringLiteral("^") + s_os + s_cpu + s_memory + s_drives + QStringLiteral("$"));
     const QRegularExpressionMatch match = shape.match(report);
     QVERIFY2(match.hasMatch(), qPrintable(report));
     QVERIFY(!report.contains(QStringLiteral("摄像头:")));
@@ -67,7 +67,7 @@ void TstLuSystemInfo::reportWithDevices()
     LuStudentSettings::setDeviceTestSuccess(true);
 
     const QString report = LuUtils::systemInformation();
-    const QRegularExpression shape(QStringLiteral("^") + kOs + kCpu + kMemory + kDrives
+    const QRegularExpression shape(QStringLiteral("^") + s_os + s_cpu + s_memory + s_drives
         + QStringLiteral("摄像头:USB Camera \\(046d:0825\\), 麦克风:Mic 麦克风, 扬声器:NULL, $"));
     QVERIFY2(shape.match(report).hasMatch(), qPrintable(report));
 }
@@ -95,7 +95,7 @@ void TstLuSystemInfo::osText()
 void TstLuSystemInfo::memoryFigures()
 {
     const QRegularExpressionMatch match
-        = QRegularExpression(QStringLiteral("^") + kMemory.left(kMemory.size() - 2) + QStringLiteral("$"))
+        = QRegularExpression(QStringLiteral("^") + s_memory.left(s_memory.size() - 2) + QStringLiteral("$"))
               .match(LuUtils::memoryText());
     QVERIFY2(match.hasMatch(), qPrintable(LuUtils::memoryText()));
     const int load = match.captured(QStringLiteral("load")).toInt();

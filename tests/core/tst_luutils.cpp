@@ -194,7 +194,7 @@ void TstLuUtils::chineseNumeral()
     QFETCH(int, n);
     QFETCH(QString, text);
     QCOMPARE(LuUtils::chineseNumeral(n), text);
-    QCOMPARE(LuUtils::chineseNumerals.size(), 7);
+    QCOMPARE(LuUtils::s_chineseNumerals.size(), 7);
 }
 
 void TstLuUtils::colorToRgbaText_data()
@@ -382,11 +382,11 @@ void TstLuUtils::requestSignatureOrderIndependent()
 void TstLuUtils::requestSignatureFormula()
 {
     QCOMPARE(LuUtils::signingSecret(), LuServerSettings::signingSecret());
-    QVERIFY(!LuUtils::signatureLabel.isEmpty());
+    QVERIFY(!LuUtils::s_signatureLabel.isEmpty());
     // Sorted case-sensitively ("B" before "a"), the first "=" removed, joined without separator.
     const QString joined = QStringLiteral("B2a1c=3flag");
     const QString inner = LuUtils::md5Hex(LuUtils::signingSecret()).toUpper();
-    const QString expected = LuUtils::md5Hex(LuUtils::signatureLabel + inner + joined).toUpper();
+    const QString expected = LuUtils::md5Hex(LuUtils::s_signatureLabel + inner + joined).toUpper();
     QCOMPARE(LuUtils::requestSignature(
                  { QStringLiteral("c==3"), QStringLiteral("a=1"), QStringLiteral("flag"), QStringLiteral("B=2") }),
         expected);

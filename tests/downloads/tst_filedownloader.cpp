@@ -25,28 +25,28 @@ private slots:
     void unequalListsAreRefused();
 
 private:
-    QString url(const QString& path) const { return service.baseUrl() + path; }
-    QString localPath(const QString& name) const { return dir.filePath(name); }
+    QString url(const QString& path) const { return m_service.baseUrl() + path; }
+    QString localPath(const QString& name) const { return m_dir.filePath(name); }
 
-    lutest::LocalService service;
-    lutest::StaticFiles files;
-    QTemporaryDir dir;
+    lutest::LocalService m_service;
+    lutest::StaticFiles m_files;
+    QTemporaryDir m_dir;
 };
 
 void TestFileDownloader::initTestCase()
 {
-    QVERIFY(dir.isValid());
+    QVERIFY(m_dir.isValid());
     qRegisterMetaType<QFile*>();
-    files.addSamples();
-    files.addSilentRoute(QStringLiteral("/silent.bin"));
-    files.registerRoutes(service.server());
-    QVERIFY(service.start());
+    m_files.addSamples();
+    m_files.addSilentRoute(QStringLiteral("/silent.bin"));
+    m_files.registerRoutes(m_service.server());
+    QVERIFY(m_service.start());
 }
 
 void TestFileDownloader::init()
 {
-    files.clearHits();
-    service.clearScripts();
+    m_files.clearHits();
+    m_service.clearScripts();
 }
 
 void TestFileDownloader::downloadsListIntoFiles()
@@ -83,7 +83,7 @@ void TestFileDownloader::sameOriginRedirectIsFollowed()
     lutest::Script redirect;
     redirect.location = url(QStringLiteral("/samples/c.gif"));
     redirect.fixedBody = QByteArray("this redirect page is no picture");
-    service.script(QStringLiteral("/moved.gif"), redirect);
+    m_service.script(QStringLiteral("/moved.gif"), redirect);
 
     LuHttpFileDownloader downloader;
     QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
@@ -117,9 +117,9 @@ void TestFileDownloader::failedAnswerIsNotSaved()
     lutest::Script script;
     script.httpStatus = status;
     if (!location.isEmpty())
-        script.location = location.arg(service.port());
+        script.location = location.arg(m_service.port());
     if (status != 404)
-        service.script(path, script);
+        m_service.script(path, script);
 
     LuHttpFileDownloader downloader;
     QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
@@ -176,13 +176,13 @@ void TestFileDownloader::timeoutAgainstSilentServer()
     downloader.download(QUrl(url(QStringLiteral("/silent.bin"))), &file, 5);
     QVERIFY(finished.wait(15000));
     const qint64 elapsed = clock.elapsed();
-    files.releaseSilent();
+    m_files.releaseSilent();
 
     QVERIFY2(elapsed >= 4900 && elapsed < 8000, qPrintable(QString::number(elapsed)));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(fileFinished.size(), 1);
-    QCOMPARE(files.hitCount(QStringLiteral("/silent.bin")), 1);
+    QCOMPARE(m_files.hitCount(QStringLiteral("/silent.bin")), 1);
 }
 
 void TestFileDownloader::callsWhileBusyDoNotEndTheRun()
@@ -193,7 +193,7 @@ void TestFileDownloader::callsWhileBusyDoNotEndTheRun()
     QFile other(localPath(QStringLiteral("other.bin")));
 
     downloader.download(QUrl(url(QStringLiteral("/silent.bin"))), &file, -1);
-    QTRY_COMPARE(files.hitCount(QStringLiteral("/silent.bin")), 1);
+    QTRY_COMPARE(m_files.hitCount(QStringLiteral("/silent.bin")), 1);
 
     downloader.download(QUrl(), &other, -1);
     downloader.download(QUrl(url(QStringLiteral("/samples/a.png"))), &other, -1);
@@ -203,10 +203,10 @@ void TestFileDownloader::callsWhileBusyDoNotEndTheRun()
     // Abort fails the running file and ends the run, once.
     downloader.abort();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
-    files.releaseSilent();
+    m_files.releaseSilent();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(files.hitCount(QStringLiteral("/samples/a.png")), 0);
+    QCOMPARE(m_files.hitCount(QStringLiteral("/samples/a.png")), 0);
     QVERIFY(!other.exists());
 }
 

@@ -1,3 +1,6 @@
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -11,6 +14,24 @@
 #include "service/lunetworkimagedownloader.h"
 #include "service/lunetworkpicturemanager.h"
 
+namespace {
+// The headers of a 24-bit BMP picture of the given size, without its pixels: enough for a reader to
+// tell the size, far too little to decode.
+QByteArray bmpHeader(int width, int height)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 pixelBytes = quint32((width * 3 + 3) / 4 * 4) * quint32(height);
+    out.writeRawData("BM", 2);
+    out << quint32(54 + pixelBytes) << quint16(0) << quint16(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24) << quint32(0)
+        << quint32(pixelBytes) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    out.writeRawData("\0\0\0\0", 4);
+    return bytes;
+}
+} // namespace
+
 class TestPictureCache : public QObject {
     Q_OBJECT
 
@@ -21,21 +42,27 @@ private slots:
     void suffixComesFromThePath();
     void threePicturesTwiceEachAreFetchedOnce();
     void refusedAndFailedPicturesAreSilent();
+    void oversizedPicturesAreRefused();
 
 private:
-    QString url(const QString& path) const { return service.baseUrl() + path; }
+    QString url(const QString& path) const { return m_service.baseUrl() + path; }
 
-    lutest::LocalService service;
-    lutest::StaticFiles files;
+    lutest::LocalService m_service;
+    lutest::StaticFiles m_files;
 };
 
 void TestPictureCache::initTestCase()
 {
-    files.addSamples();
-    files.addFile(QStringLiteral("/pictures/avatar"), lutest::StaticFiles::sampleBmp());
-    files.addFile(QStringLiteral("/pictures/run.sh"), QByteArray("#!/bin/sh\n"));
-    files.registerRoutes(service.server());
-    QVERIFY(service.start());
+    m_files.addSamples();
+    m_files.addFile(QStringLiteral("/pictures/avatar"), lutest::StaticFiles::sampleBmp());
+    m_files.addFile(QStringLiteral("/pictures/run.sh"), QByteArray("#!/bin/sh\n"));
+    m_files.addFile(QStringLiteral("/pictures/heavy.png"),
+        lutest::StaticFiles::samplePng() + QByteArray(LuNetWorkImageDownloader::s_maxPictureBytes, '\0'));
+    m_files.addFile(QStringLiteral("/pictures/wide.bmp"), bmpHeader(10001, 1));
+    m_files.addFile(QStringLiteral("/pictures/vast.bmp"), bmpHeader(9000, 9000));
+    m_files.addFile(QStringLiteral("/pictures/fits.bmp"), bmpHeader(10000, 4000));
+    m_files.registerRoutes(m_service.server());
+    QVERIFY(m_service.start());
 
     // What the start-up does before any picture is asked for.
     QThread* thread = ThreadManager::imageDownloadThread();
@@ -111,16 +138,16 @@ void TestPictureCache::threePicturesTwiceEachAreFetchedOnce()
         // Arrived pictures come from the cache without a new download.
         QCOMPARE(cache->netWorkPicturePath(urls.at(i)), path);
     }
-    QCOMPARE(files.hitCount(QStringLiteral("/samples/a.png")), 1);
-    QCOMPARE(files.hitCount(QStringLiteral("/samples/b.jpg")), 1);
-    QCOMPARE(files.hitCount(QStringLiteral("/samples/c.gif")), 1);
+    QCOMPARE(m_files.hitCount(QStringLiteral("/samples/a.png")), 1);
+    QCOMPARE(m_files.hitCount(QStringLiteral("/samples/b.jpg")), 1);
+    QCOMPARE(m_files.hitCount(QStringLiteral("/samples/c.gif")), 1);
 }
 
 void TestPictureCache::refusedAndFailedPicturesAreSilent()
 {
     LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
     QSignalSpy announced(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal);
-    files.clearHits();
+    m_files.clearHits();
 
     QCOMPARE(cache->netWorkPicturePath(QStringLiteral("file:///etc/hostname")), QString());
     QCOMPARE(cache->netWorkPicturePath(QStringLiteral("ftp://127.0.0.1/samples/a.png")), QString());
@@ -135,8 +162,41 @@ void TestPictureCache::refusedAndFailedPicturesAreSilent()
     QCOMPARE(announced.at(1).at(1).toString(), folder + QStringLiteral("LuNetWorkImage4"));
     QCOMPARE(announced.at(1).at(0).toString(), url(QStringLiteral("/pictures/avatar")));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 5);
-    QCOMPARE(files.hits().size(), 2);
+    QCOMPARE(m_files.hits().size(), 2);
     QCOMPARE(cache->netWorkPicturePath(url(QStringLiteral("/missing.png"))), QString());
+}
+
+void TestPictureCache::oversizedPicturesAreRefused()
+{
+    LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
+    QSignalSpy announced(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal);
+    const QString folder = LuPathManager::instance()->webCacheDir();
+    const int filesBefore = QDir(folder).entryList(QDir::Files).size();
+
+    // Over 20 MiB; one side over 10000 pixels; over 40 million pixels: refused. The last one fits:
+    // only its header is read here, and it is saved as any other picture.
+    for (const QString& path : { QStringLiteral("/pictures/heavy.png"), QStringLiteral("/pictures/wide.bmp"),
+             QStringLiteral("/pictures/vast.bmp"), QStringLiteral("/pictures/fits.bmp") })
+        QCOMPARE(cache->netWorkPicturePath(url(path)), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 1, 10000);
+    QCOMPARE(announced.at(0).at(0).toString(), url(QStringLiteral("/pictures/fits.bmp")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), filesBefore + 1);
+
+    QString errors;
+    QDirIterator it(LuPathManager::instance()->logDir(), { QStringLiteral("*_error.txt") }, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            errors += QString::fromLocal8Bit(file.readAll());
+    }
+    QVERIFY2(errors.contains(url(QStringLiteral("/pictures/heavy.png"))
+                 + QStringLiteral(" reply larger than 20971520 bytes refused")),
+        qPrintable(errors));
+    QVERIFY(errors.contains(
+        url(QStringLiteral("/pictures/wide.bmp")) + QStringLiteral(" picture too large to decode, refused")));
+    QVERIFY(errors.contains(
+        url(QStringLiteral("/pictures/vast.bmp")) + QStringLiteral(" picture too large to decode, refused")));
+    QVERIFY(!errors.contains(QStringLiteral("fits.bmp")));
 }
 
 QTEST_GUILESS_MAIN(TestPictureCache)

@@ -92,21 +92,21 @@ private slots:
     void resumesBeyondTwoGiB();
 
 private:
-    QString url(const QString& path) const { return service.baseUrl() + path; }
-    QString target(const QString& name) const { return QDir(saveDir->path()).filePath(name); }
-    qint64 stamp() const { return files.lastModified().toSecsSinceEpoch(); }
+    QString url(const QString& path) const { return m_service.baseUrl() + path; }
+    QString target(const QString& name) const { return QDir(m_saveDir->path()).filePath(name); }
+    qint64 stamp() const { return m_files.lastModified().toSecsSinceEpoch(); }
     QList<lutest::StaticFiles::Hit> gets(const QString& path) const;
 
-    lutest::LocalService service;
-    lutest::StaticFiles files;
-    std::unique_ptr<QTemporaryDir> saveDir;
-    const QByteArray payload = randomBytes(256 * 1024);
+    lutest::LocalService m_service;
+    lutest::StaticFiles m_files;
+    std::unique_ptr<QTemporaryDir> m_saveDir;
+    const QByteArray m_payload = randomBytes(256 * 1024);
 };
 
 QList<lutest::StaticFiles::Hit> TestResumableDownload::gets(const QString& path) const
 {
     QList<lutest::StaticFiles::Hit> out;
-    for (const auto& hit : files.hits()) {
+    for (const auto& hit : m_files.hits()) {
         if (hit.path == path && hit.method == QLatin1String("GET"))
             out << hit;
     }
@@ -115,10 +115,10 @@ QList<lutest::StaticFiles::Hit> TestResumableDownload::gets(const QString& path)
 
 void TestResumableDownload::initTestCase()
 {
-    files.addFile(QStringLiteral("/files/data.bin"), payload);
-    files.addFile(QStringLiteral("/files/"), payload);
-    files.registerRoutes(service.server());
-    QVERIFY(service.start());
+    m_files.addFile(QStringLiteral("/files/data.bin"), m_payload);
+    m_files.addFile(QStringLiteral("/files/"), m_payload);
+    m_files.registerRoutes(m_service.server());
+    QVERIFY(m_service.start());
     HttpDownloadMgr::instance();
 }
 
@@ -129,17 +129,17 @@ void TestResumableDownload::cleanupTestCase()
 
 void TestResumableDownload::init()
 {
-    saveDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(saveDir->isValid());
-    files.clearHits();
-    files.setIgnoreRange(false);
-    files.setPacing(0, 0);
-    files.setCutAfter(0);
+    m_saveDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_saveDir->isValid());
+    m_files.clearHits();
+    m_files.setIgnoreRange(false);
+    m_files.setPacing(0, 0);
+    m_files.setCutAfter(0);
 }
 
 void TestResumableDownload::cleanup()
 {
-    saveDir.reset();
+    m_saveDir.reset();
 }
 
 void TestResumableDownload::targetFileName_data()
@@ -189,16 +189,16 @@ void TestResumableDownload::downloadsWholeFile()
     QSignalSpy finished(&listener, &TaskListener::finished);
 
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), listener.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), listener.downloadInterface);
 
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first(), (QVariantList { true, target(QStringLiteral("data.bin")), 7 }));
-    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), payload);
+    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), m_payload);
     QVERIFY(!QFile::exists(target(QStringLiteral("data.bin.tmp"))));
     QVERIFY(!QFile::exists(target(QStringLiteral("data.bin.cfg"))));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), (QVariantList { 100, 7 }));
-    QCOMPARE(files.hitCount(QStringLiteral("/files/data.bin"), QStringLiteral("HEAD")), 1);
+    QCOMPARE(m_files.hitCount(QStringLiteral("/files/data.bin"), QStringLiteral("HEAD")), 1);
     QCOMPARE(gets(QStringLiteral("/files/data.bin")).size(), 1);
     QCOMPARE(gets(QStringLiteral("/files/data.bin")).first().range, QString());
 }
@@ -211,12 +211,12 @@ void TestResumableDownload::resumesFromPartialFiles_data()
     QTest::addColumn<QString>("firstRange");
     QTest::addColumn<int>("gets");
 
-    const QByteArray head = payload.left(100000);
+    const QByteArray head = m_payload.left(100000);
     QTest::newRow("matching cfg resumes") << head << true << false << "bytes=100000-" << 1;
     QTest::newRow("server ignores Range") << QByteArray(100000, 'x') << true << true << "bytes=100000-" << 1;
     QTest::newRow("cfg of another version starts over") << QByteArray(1000, 'x') << false << false << "" << 1;
     QTest::newRow("tmp longer than the file starts over")
-        << payload + QByteArray(10, 'x') << true << false << QString("bytes=%1-").arg(payload.size() + 10) << 2;
+        << m_payload + QByteArray(10, 'x') << true << false << QString("bytes=%1-").arg(m_payload.size() + 10) << 2;
 }
 
 void TestResumableDownload::resumesFromPartialFiles()
@@ -227,19 +227,19 @@ void TestResumableDownload::resumesFromPartialFiles()
     QFETCH(QString, firstRange);
     QFETCH(int, gets);
 
-    files.setIgnoreRange(ignoreRange);
+    m_files.setIgnoreRange(ignoreRange);
     writeFile(target(QStringLiteral("data.bin.tmp")), present);
-    writeCfg(target(QStringLiteral("data.bin.cfg")), payload.size(), cfgMatches ? stamp() : stamp() - 1);
+    writeCfg(target(QStringLiteral("data.bin.cfg")), m_payload.size(), cfgMatches ? stamp() : stamp() - 1);
 
     TaskListener listener(1);
     QSignalSpy progress(&listener, &TaskListener::progress);
     QSignalSpy finished(&listener, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), listener.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), listener.downloadInterface);
 
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), payload);
+    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), m_payload);
     const auto requests = this->gets(QStringLiteral("/files/data.bin"));
     QCOMPARE(requests.size(), gets);
     QCOMPARE(requests.first().range, firstRange);
@@ -249,52 +249,52 @@ void TestResumableDownload::resumesFromPartialFiles()
         QVERIFY(step.first().toInt() >= 0 && step.first().toInt() <= 100);
     if (cfgMatches && !ignoreRange && gets == 1) {
         // Progress counts the bytes already present.
-        QVERIFY(progress.first().first().toInt() >= 100000 * 100 / payload.size());
+        QVERIFY(progress.first().first().toInt() >= 100000 * 100 / m_payload.size());
     }
 }
 
 void TestResumableDownload::interruptedDownloadResumes()
 {
-    files.setCutAfter(100000);
+    m_files.setCutAfter(100000);
     TaskListener first(1);
     QSignalSpy firstFinished(&first, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), first.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), first.downloadInterface);
     QVERIFY(firstFinished.wait(10000));
     QCOMPARE(firstFinished.first(), (QVariantList { false, target(QStringLiteral("data.bin")), 1 }));
 
     // The partial data and the version record stay for the next task.
-    QCOMPARE(readFile(target(QStringLiteral("data.bin.tmp"))), payload.left(100000));
+    QCOMPARE(readFile(target(QStringLiteral("data.bin.tmp"))), m_payload.left(100000));
     QSettings cfg(target(QStringLiteral("data.bin.cfg")), QSettings::IniFormat);
-    QCOMPARE(cfg.value(QStringLiteral("cfg/size")).toLongLong(), qint64(payload.size()));
+    QCOMPARE(cfg.value(QStringLiteral("cfg/size")).toLongLong(), qint64(m_payload.size()));
     QCOMPARE(cfg.value(QStringLiteral("cfg/stamp")).toLongLong(), stamp());
 
-    files.setCutAfter(0);
+    m_files.setCutAfter(0);
     TaskListener second(2);
     QSignalSpy secondFinished(&second, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), second.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), second.downloadInterface);
     QVERIFY(secondFinished.wait(10000));
     QCOMPARE(secondFinished.first().first().toBool(), true);
     QCOMPARE(gets(QStringLiteral("/files/data.bin")).last().range, QStringLiteral("bytes=100000-"));
-    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), payload);
+    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), m_payload);
 }
 
 void TestResumableDownload::cancelledTaskLeavesFilesAndSameTargetIsNotShared()
 {
-    files.setPacing(4096, 20);
+    m_files.setPacing(4096, 20);
     TaskListener first(1);
     QSignalSpy firstProgress(&first, &TaskListener::progress);
     QSignalSpy firstFinished(&first, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), first.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), first.downloadInterface);
     QVERIFY(firstProgress.wait(10000));
 
     // A second task for the same target while the first one writes its ".tmp" is refused.
     TaskListener rival(2);
     QSignalSpy rivalFinished(&rival, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), rival.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), rival.downloadInterface);
     QVERIFY(rivalFinished.wait(10000));
     QCOMPARE(rivalFinished.first(), (QVariantList { false, target(QStringLiteral("data.bin")), 2 }));
 
@@ -304,17 +304,17 @@ void TestResumableDownload::cancelledTaskLeavesFilesAndSameTargetIsNotShared()
         10000);
     QVERIFY(QFile::exists(target(QStringLiteral("data.bin.cfg"))));
     const qint64 present = QFileInfo(target(QStringLiteral("data.bin.tmp"))).size();
-    QVERIFY(present > 0 && present < payload.size());
+    QVERIFY(present > 0 && present < m_payload.size());
 
-    files.setPacing(0, 0);
+    m_files.setPacing(0, 0);
     TaskListener third(3);
     QSignalSpy thirdFinished(&third, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), third.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), third.downloadInterface);
     QVERIFY(thirdFinished.wait(10000));
     QCOMPARE(thirdFinished.first().first().toBool(), true);
     QCOMPARE(gets(QStringLiteral("/files/data.bin")).last().range, QStringLiteral("bytes=%1-").arg(present));
-    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), payload);
+    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), m_payload);
     QCOMPARE(firstFinished.size(), 0);
 }
 
@@ -341,15 +341,15 @@ void TestResumableDownload::failsWithoutTouchingFiles()
     TaskListener listener(4);
     QSignalSpy finished(&listener, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        address.contains(QLatin1Char('%')) ? address.arg(service.baseUrl()) : address, saveDir->path(),
+        address.contains(QLatin1Char('%')) ? address.arg(m_service.baseUrl()) : address, m_saveDir->path(),
         listener.downloadInterface);
     QVERIFY(finished.wait(10000));
 
-    const QString saveDirText = QDir::toNativeSeparators(saveDir->path()) + QDir::separator();
+    const QString saveDirText = QDir::toNativeSeparators(m_saveDir->path()) + QDir::separator();
     const QString expected = message.contains(QLatin1Char('%')) ? message.arg(saveDirText) : message;
     QCOMPARE(finished.first(), (QVariantList { false, expected, 4 }));
-    QCOMPARE(QDir(saveDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    QCOMPARE(files.hitCount(QStringLiteral("/files/"), QStringLiteral("HEAD")), heads);
+    QCOMPARE(QDir(m_saveDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(m_files.hitCount(QStringLiteral("/files/"), QStringLiteral("HEAD")), heads);
     QCOMPARE(gets(QStringLiteral("/files/")).size(), 0);
 }
 
@@ -359,7 +359,7 @@ void TestResumableDownload::existingTargetIsNotDownloaded()
     TaskListener listener(5);
     QSignalSpy finished(&listener, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/data.bin")), saveDir->path(), listener.downloadInterface);
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), listener.downloadInterface);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.first(), (QVariantList { true, target(QStringLiteral("data.bin")), 5 }));
     QCOMPARE(readFile(target(QStringLiteral("data.bin"))), QByteArray("already here"));
@@ -371,7 +371,7 @@ void TestResumableDownload::resumesBeyondTwoGiB()
     // A sparse ".tmp" of 3 GiB: only the last 1000 bytes travel.
     const qint64 present = 3LL << 30;
     const qint64 size = present + 1000;
-    files.addZeroFile(QStringLiteral("/files/huge.bin"), size);
+    m_files.addZeroFile(QStringLiteral("/files/huge.bin"), size);
     {
         QFile tmp(target(QStringLiteral("huge.bin.tmp")));
         QVERIFY(tmp.open(QIODevice::WriteOnly));
@@ -383,9 +383,9 @@ void TestResumableDownload::resumesBeyondTwoGiB()
     QSignalSpy progress(&listener, &TaskListener::progress);
     QSignalSpy finished(&listener, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
-        url(QStringLiteral("/files/huge.bin")), saveDir->path(), listener.downloadInterface);
+        url(QStringLiteral("/files/huge.bin")), m_saveDir->path(), listener.downloadInterface);
     QVERIFY(finished.wait(20000));
-    files.removeFile(QStringLiteral("/files/huge.bin"));
+    m_files.removeFile(QStringLiteral("/files/huge.bin"));
 
     QCOMPARE(finished.first(), (QVariantList { true, target(QStringLiteral("huge.bin")), 6 }));
     QCOMPARE(gets(QStringLiteral("/files/huge.bin")).first().range, QStringLiteral("bytes=%1-").arg(present));

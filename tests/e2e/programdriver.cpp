@@ -12,42 +12,42 @@
 #include "support/screenshot.h"
 
 namespace {
-const QString kProgram = QStringLiteral(LU_PROGRAM_PATH);
+const QString s_program = QStringLiteral(LU_PROGRAM_PATH);
 // The folders of the program are named after the program file.
-const QString kProgramName = QStringLiteral("Quillmate-student");
-constexpr int kPollMs = 50;
+const QString s_programName = QStringLiteral("Quillmate-student");
+constexpr int s_pollMs = 50;
 
 // xdotool's search by process also answers the root window, which has no owner.
 QString rootWindowId()
 {
-    static QString id;
-    if (id.isEmpty()) {
+    static QString s_id;
+    if (s_id.isEmpty()) {
         QProcess xwininfo;
         xwininfo.start(QStringLiteral("xwininfo"), { QStringLiteral("-root") });
         xwininfo.waitForFinished(5000);
         const QRegularExpression pattern(QStringLiteral("Window id: (0x[0-9a-fA-F]+)"));
         const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(xwininfo.readAllStandardOutput()));
         if (match.hasMatch())
-            id = QString::number(match.captured(1).toULongLong(nullptr, 16));
+            s_id = QString::number(match.captured(1).toULongLong(nullptr, 16));
     }
-    return id;
+    return s_id;
 }
 } // namespace
 
-const QSize ProgramDriver::mainWindowSize(1920, 1080);
-const QSize ProgramDriver::updateDialogSize(550, 551);
-const QSize ProgramDriver::messageBoxSize(584, 356);
+const QSize ProgramDriver::s_mainWindowSize(1920, 1080);
+const QSize ProgramDriver::s_updateDialogSize(550, 551);
+const QSize ProgramDriver::s_messageBoxSize(584, 356);
 
 ProgramDriver::ProgramDriver(QObject* parent)
     : QObject(parent)
-    , dir(std::make_unique<QTemporaryDir>())
+    , m_dir(std::make_unique<QTemporaryDir>())
 {
-    folder = dir->path();
-    program.setProgram(kProgram);
-    program.setWorkingDirectory(folder);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.setStandardOutputFile(folder + QStringLiteral("/program-output.txt"));
-    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    m_folder = m_dir->path();
+    m_program.setProgram(s_program);
+    m_program.setWorkingDirectory(m_folder);
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+    m_program.setStandardOutputFile(m_folder + QStringLiteral("/program-output.txt"));
+    m_program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
 }
 
 ProgramDriver::~ProgramDriver()
@@ -57,7 +57,7 @@ ProgramDriver::~ProgramDriver()
 
 void ProgramDriver::setServerApi(const QString& api)
 {
-    QSettings settings(folder + QStringLiteral("/LuServer.ini"), QSettings::IniFormat);
+    QSettings settings(m_folder + QStringLiteral("/LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 1);
     settings.setValue(QStringLiteral("ReleaseServerInfo/serverApi"), api);
     settings.setValue(QStringLiteral("ReleaseServerInfo/serverPurchase"), api);
@@ -69,34 +69,34 @@ void ProgramDriver::setServerApi(const QString& api)
 
 void ProgramDriver::setEnvironment(const QString& name, const QString& value)
 {
-    QProcessEnvironment environment = program.processEnvironment();
+    QProcessEnvironment environment = m_program.processEnvironment();
     environment.insert(name, value);
-    program.setProcessEnvironment(environment);
+    m_program.setProcessEnvironment(environment);
 }
 
 bool ProgramDriver::start()
 {
-    sawMainWindow = false;
-    program.start();
-    return program.waitForStarted(10000);
+    m_sawMainWindow = false;
+    m_program.start();
+    return m_program.waitForStarted(10000);
 }
 
 void ProgramDriver::kill()
 {
-    if (program.state() == QProcess::NotRunning)
+    if (m_program.state() == QProcess::NotRunning)
         return;
-    program.kill();
-    program.waitForFinished(10000);
+    m_program.kill();
+    m_program.waitForFinished(10000);
 }
 
 bool ProgramDriver::waitForExit(int timeoutMs)
 {
-    return waitUntil([this] { return program.state() == QProcess::NotRunning; }, timeoutMs);
+    return waitUntil([this] { return m_program.state() == QProcess::NotRunning; }, timeoutMs);
 }
 
 QString ProgramDriver::output() const
 {
-    QFile file(folder + QStringLiteral("/program-output.txt"));
+    QFile file(m_folder + QStringLiteral("/program-output.txt"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -113,12 +113,12 @@ QString ProgramDriver::runTool(const QString& tool, const QStringList& arguments
 QList<MappedWindow> ProgramDriver::mappedWindows()
 {
     QList<MappedWindow> windows;
-    if (program.state() != QProcess::Running)
+    if (m_program.state() != QProcess::Running)
         return windows;
     // The program sets _NET_WM_PID on its windows; "--onlyvisible" keeps the viewable ones.
     const QStringList ids = runTool(QStringLiteral("xdotool"),
         { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-            QString::number(program.processId()), QStringLiteral("") })
+            QString::number(m_program.processId()), QStringLiteral("") })
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& id : ids) {
         if (id == rootWindowId())
@@ -134,8 +134,8 @@ QList<MappedWindow> ProgramDriver::mappedWindows()
         MappedWindow window { id,
             QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))) };
-        if (window.geometry.size() == mainWindowSize)
-            sawMainWindow = true;
+        if (window.geometry.size() == s_mainWindowSize)
+            m_sawMainWindow = true;
         windows.append(window);
     }
     return windows;
@@ -151,7 +151,7 @@ bool ProgramDriver::waitUntil(const std::function<bool()>& condition, int timeou
             return true;
         if (timer.elapsed() > timeoutMs)
             return false;
-        QTest::qWait(kPollMs);
+        QTest::qWait(s_pollMs);
     }
 }
 
@@ -164,9 +164,9 @@ std::optional<MappedWindow> ProgramDriver::waitForWindow(const QSize& size, int 
             if (window.geometry.size() == size)
                 return window;
         }
-        if (timer.elapsed() > timeoutMs || program.state() != QProcess::Running)
+        if (timer.elapsed() > timeoutMs || m_program.state() != QProcess::Running)
             return std::nullopt;
-        QTest::qWait(kPollMs);
+        QTest::qWait(s_pollMs);
     }
 }
 
@@ -228,12 +228,25 @@ QImage ProgramDriver::screenshot(const QString& name)
 
 QString ProgramDriver::programDataFolder()
 {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QLatin1Char('/') + kProgramName;
+    return qEnvironmentVariable("XDG_DATA_HOME") + QLatin1Char('/') + s_programName;
 }
 
 QString ProgramDriver::programConfigFolder()
 {
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + kProgramName;
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + s_programName;
+}
+
+QString ProgramDriver::studentSetting(const QString& key)
+{
+    const QSettings settings(programConfigFolder() + QStringLiteral("/LuStudent.ini"), QSettings::IniFormat);
+    return settings.value(key).toString();
+}
+
+bool ProgramDriver::typeSignIn(const QString& phone, const QString& code)
+{
+    // Without a window manager the keyboard goes to the window under the pointer.
+    return pointAt(QPoint(200, 600)) && type(phone) && key(QStringLiteral("Return")) && type(code)
+        && key(QStringLiteral("Return"));
 }
 
 QString ProgramDriver::readLogs(const QString& suffix)

@@ -29,9 +29,9 @@ class ProgramDriver : public QObject {
 
 public:
     // Window sizes of the program on a 1920 x 1080 screen.
-    static const QSize mainWindowSize;
-    static const QSize updateDialogSize;
-    static const QSize messageBoxSize;
+    static const QSize s_mainWindowSize;
+    static const QSize s_updateDialogSize;
+    static const QSize s_messageBoxSize;
 
     explicit ProgramDriver(QObject* parent = nullptr);
     ~ProgramDriver() override;
@@ -43,14 +43,14 @@ public:
     void kill();
     // Waits for the program to end by itself.
     bool waitForExit(int timeoutMs);
-    QProcess& process() { return program; }
-    QString workingFolder() const { return folder; }
+    QProcess& process() { return m_program; }
+    QString workingFolder() const { return m_folder; }
     // What the program wrote to stdout and stderr.
     QString output() const;
 
     // The windows shown right now. Every poll also notes whether the main window was ever shown.
     QList<MappedWindow> mappedWindows();
-    bool mainWindowEverMapped() const { return sawMainWindow; }
+    bool mainWindowEverMapped() const { return m_sawMainWindow; }
     // Polls (in small steps, up to the deadline) until a window of that size is shown; its geometry.
     std::optional<MappedWindow> waitForWindow(const QSize& size, int timeoutMs = 15000);
     bool waitForNoWindow(const QSize& size, int timeoutMs = 10000);
@@ -70,6 +70,10 @@ public:
     static QString errorLog();
     static QString programDataFolder();
     static QString programConfigFolder();
+    // A value of the student's settings file (LuStudent.ini), as text; empty when absent.
+    static QString studentSetting(const QString& key);
+    // Signs in on the sign-in page as a student does: the phone, Return, the code, Return.
+    static bool typeSignIn(const QString& phone, const QString& code);
     // Forgets the previous runs: settings, head picture, logs.
     static void resetProfile();
 
@@ -77,8 +81,8 @@ private:
     static QString runTool(const QString& tool, const QStringList& arguments, bool* ok = nullptr);
     static QString readLogs(const QString& suffix);
 
-    QProcess program;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString folder;
-    bool sawMainWindow = false;
+    QProcess m_program;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+    bool m_sawMainWindow = false;
 };

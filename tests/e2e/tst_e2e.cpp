@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -14,9 +15,12 @@
 #include <memory>
 
 #include "localservice.h"
+#include "classroomroutes.h"
+#include "classroomservice.h"
 #include "programdriver.h"
 #include "signinroutes.h"
 #include "studentroutes.h"
+#include "scheduleroutes.h"
 #include "updateroutes.h"
 
 using lutest::LocalService;
@@ -25,37 +29,45 @@ using lutest::SigninRoutes;
 using lutest::UpdateRoutes;
 
 namespace {
-const QString kVersionPath = QString::fromLatin1(UpdateRoutes::versionPath);
-const QString kPhone = QStringLiteral("13800138000");
-const QString kPortraitPath = QStringLiteral("/uploads/sample/portrait.png");
+const QString s_versionPath = QString::fromLatin1(UpdateRoutes::s_versionPath);
+const QString s_phone = QStringLiteral("13800138000");
+const QString s_portraitPath = QStringLiteral("/uploads/sample/portrait.png");
 
 // Points inside the windows, from their design sizes at scale 1.0 on a 1920 x 1080 screen.
 // The update dialog: its page stack starts at y 243; "立即更新" alone is centred (178, 209, 194 x 87),
 // "稍后再试" stands at (72, 209) when the update is optional.
-const QPoint kForcedUpdateButton(178 + 97, 243 + 209 + 43);
-const QPoint kLaterButton(72 + 97, 243 + 209 + 43);
+const QPoint s_forcedUpdateButton(178 + 97, 243 + 209 + 43);
+const QPoint s_laterButton(72 + 97, 243 + 209 + 43);
 // Message box: the one button of a message (116, 240, 351 x 97); "是" (292, 240) and "否" (47, 240),
 // each 244 x 99, of a question.
-const QPoint kMessageButton(116 + 175, 240 + 48);
-const QPoint kQuestionYes(292 + 122, 240 + 49);
-const QPoint kQuestionNo(47 + 122, 240 + 49);
+const QPoint s_messageButton(116 + 175, 240 + 48);
+const QPoint s_questionYes(292 + 122, 240 + 49);
+const QPoint s_questionNo(47 + 122, 240 + 49);
 // The sign-in page (1920 x 1060 below the 20-pixel title bar, scale 1.0): the card at (595, 363),
 // 730 x 561 (scale 1.0565); the SMS-code row at (86, 231) in it, 594 x 70, with "获取验证码" at its
 // right end (its caption spans x 1065 to 1236 on the screen); the page's bare background left of it.
-const QPoint kCodeButton(1150, 20 + 363 + 231 + 35);
-const QPoint kPageBackground(200, 600);
+const QPoint s_codeButton(1150, 20 + 363 + 231 + 35);
+const QPoint s_pageBackground(200, 600);
 // The student frame: the navigation bar at (320, 94) in the page area, 255 wide; the head picture's
 // centre 122 pixels down it.
-const QPoint kHeadPicture(320 + 127, 20 + 94 + 122);
+// The attend-class page (scale 1.0) starts right of the navigation bar, at x 575: "预  习" at
+// (94, h/2 + 355) in it, 356 x 117, h = 1060. The preview page fills the central area: "完成预习"
+// at (1014, 461) x 1.039 down, 350 x 111; the video in the middle.
+const QPoint s_prepareButton(575 + 94 + 178, 20 + 530 + 355 + 58);
+// "进入教室" beside it, at (614, h/2 + 355) in the page.
+const QPoint s_enterButton(575 + 614 + 178, 20 + 530 + 355 + 58);
+const QPoint s_finishButton(1014 + 175, 20 + 479 + 57);
+const QPoint s_videoCentre(960, 20 + 530);
+const QPoint s_headPicture(320 + 127, 20 + 94 + 122);
 
-const QColor kPortraitColour(40, 160, 200);
+const QColor s_portraitColour(40, 160, 200);
 // The panel colour of the update dialog's body.
-const QColor kDialogPanel(245, 251, 255);
+const QColor s_dialogPanel(245, 251, 255);
 
 QByteArray portraitPng()
 {
     QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(kPortraitColour);
+    image.fill(s_portraitColour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -98,6 +110,9 @@ private slots:
     void signInShowsStudentFrame();
     void savedCredentialsSignInByThemselves();
 
+    void previewToEndThenEntry();
+    void classroomConnectionRoad();
+
 private:
     // Starts the program and waits for its main window; the window, or nothing.
     std::optional<MappedWindow> startToMainWindow();
@@ -106,17 +121,18 @@ private:
     QList<RecordedRequest> successReports() const;
     QString iniValue(const QString& key) const;
 
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<UpdateRoutes> updates;
-    std::unique_ptr<SigninRoutes> signins;
-    std::unique_ptr<ProgramDriver> driver;
-    QByteArray portrait;
-    QString marker;
+    std::unique_ptr<LocalService> m_service;
+    std::unique_ptr<UpdateRoutes> m_updates;
+    std::unique_ptr<SigninRoutes> m_signins;
+    std::unique_ptr<lutest::ScheduleRoutes> m_schedule;
+    std::unique_ptr<ProgramDriver> m_driver;
+    QByteArray m_portrait;
+    QString m_marker;
 };
 
 void TestEndToEnd::initTestCase()
 {
-    portrait = portraitPng();
+    m_portrait = portraitPng();
     for (const char* tool : { "xdotool", "import" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP("xdotool and ImageMagick are needed");
@@ -127,48 +143,50 @@ void TestEndToEnd::initTestCase()
 void TestEndToEnd::init()
 {
     ProgramDriver::resetProfile();
-    service = std::make_unique<LocalService>();
-    lutest::StudentRoutes::install(*service);
-    signins = std::make_unique<SigninRoutes>(*service);
-    updates = std::make_unique<UpdateRoutes>(*service);
-    const QByteArray png = portrait;
-    service->addRoute(QStringLiteral("GET"), kPortraitPath, [png](const RecordedRequest&) {
+    m_service = std::make_unique<LocalService>();
+    lutest::StudentRoutes::install(*m_service);
+    m_schedule = std::make_unique<lutest::ScheduleRoutes>(*m_service, lutest::ScheduleRoutes::defaultMediaDir());
+    m_signins = std::make_unique<SigninRoutes>(*m_service);
+    m_updates = std::make_unique<UpdateRoutes>(*m_service);
+    const QByteArray png = m_portrait;
+    m_service->addRoute(QStringLiteral("GET"), s_portraitPath, [png](const RecordedRequest&) {
         lutest::Reply reply;
         reply.rawBody = png;
         reply.contentType = "image/png";
         return reply;
     });
-    QVERIFY(service->start());
+    QVERIFY(m_service->start());
 
-    driver = std::make_unique<ProgramDriver>();
-    driver->setServerApi(service->baseUrl());
-    marker = driver->workingFolder() + QStringLiteral("/installer-ran.txt");
-    driver->setEnvironment(QString::fromLatin1(UpdateRoutes::markerVariable), marker);
+    m_driver = std::make_unique<ProgramDriver>();
+    m_driver->setServerApi(m_service->baseUrl());
+    m_marker = m_driver->workingFolder() + QStringLiteral("/installer-ran.txt");
+    m_driver->setEnvironment(QString::fromLatin1(UpdateRoutes::s_markerVariable), m_marker);
 }
 
 void TestEndToEnd::cleanup()
 {
-    if (QTest::currentTestFailed() && driver) {
+    if (QTest::currentTestFailed() && m_driver) {
         ProgramDriver::screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
-        qInfo().noquote() << "program state" << driver->process().state() << "exit status"
-                          << driver->process().exitStatus() << "code" << driver->process().exitCode() << "output:\n"
-                          << driver->output().right(4000);
+        qInfo().noquote() << "program state" << m_driver->process().state() << "exit status"
+                          << m_driver->process().exitStatus() << "code" << m_driver->process().exitCode() << "output:\n"
+                          << m_driver->output().right(4000);
     }
-    driver.reset();
-    if (updates)
-        updates->releaseInstaller(500);
-    if (service)
-        service->stop();
-    updates.reset();
-    signins.reset();
-    service.reset();
+    m_driver.reset();
+    if (m_updates)
+        m_updates->releaseInstaller(500);
+    if (m_service)
+        m_service->stop();
+    m_updates.reset();
+    m_signins.reset();
+    m_schedule.reset();
+    m_service.reset();
 }
 
 std::optional<MappedWindow> TestEndToEnd::startToMainWindow()
 {
-    if (!driver->start())
+    if (!m_driver->start())
         return std::nullopt;
-    return driver->waitForWindow(ProgramDriver::mainWindowSize, 30000);
+    return m_driver->waitForWindow(ProgramDriver::s_mainWindowSize, 30000);
 }
 
 QString TestEndToEnd::iniValue(const QString& key) const
@@ -180,7 +198,7 @@ QString TestEndToEnd::iniValue(const QString& key) const
 QList<RecordedRequest> TestEndToEnd::successReports() const
 {
     QList<RecordedRequest> found;
-    for (const RecordedRequest& request : service->requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
+    for (const RecordedRequest& request : m_service->requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
         const QJsonObject report = QJsonDocument::fromJson(request.body).object();
         if (report.value(QStringLiteral("optType")).toInt() == 1
             && report.value(QStringLiteral("errorCode")).toInt() == 0)
@@ -202,48 +220,48 @@ void TestEndToEnd::versionCheckLetsProgramStart()
 {
     QFETCH(bool, withVersionInfo);
     if (!withVersionInfo)
-        updates->removeVersionInfo();
+        m_updates->removeVersionInfo();
 
     QVERIFY(startToMainWindow());
-    const QList<RecordedRequest> requests = service->requests();
+    const QList<RecordedRequest> requests = m_service->requests();
     QVERIFY(!requests.isEmpty());
     QCOMPARE(requests.constFirst().method, QStringLiteral("GET"));
-    QCOMPARE(requests.constFirst().path, kVersionPath);
+    QCOMPARE(requests.constFirst().path, s_versionPath);
     QVERIFY(!requests.constFirst().hasHeader(QStringLiteral("access-token")));
     QTRY_VERIFY_WITH_TIMEOUT(
         ProgramDriver::debugLog().contains(QStringLiteral("LuVersionManageController 无需更新，正常启动")), 5000);
-    QVERIFY(driver->waitForNoWindow(ProgramDriver::updateDialogSize, 0));
-    QCOMPARE(updates->installerRequests(), 0);
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_updateDialogSize, 0));
+    QCOMPARE(m_updates->installerRequests(), 0);
 }
 
 void TestEndToEnd::forcedUpdateStartsInstaller()
 {
-    updates->setVersionInfo(updates->newerVersion(true));
-    QVERIFY(driver->start());
-    const std::optional<MappedWindow> dialog = driver->waitForWindow(ProgramDriver::updateDialogSize);
+    m_updates->setVersionInfo(m_updates->newerVersion(true));
+    QVERIFY(m_driver->start());
+    const std::optional<MappedWindow> dialog = m_driver->waitForWindow(ProgramDriver::s_updateDialogSize);
     QVERIFY(dialog);
 
     // A forced update shows "立即更新" alone: where "稍后再试" would stand, the body is bare.
     QImage screen;
-    QVERIFY(driver->waitUntil(
+    QVERIFY(m_driver->waitUntil(
         [&] {
             screen = ProgramDriver::screenshot(QStringLiteral("forced-update-dialog"));
             return !screen.isNull()
-                && !sameColour(screen.pixelColor(dialog->geometry.topLeft() + kForcedUpdateButton), kDialogPanel);
+                && !sameColour(screen.pixelColor(dialog->geometry.topLeft() + s_forcedUpdateButton), s_dialogPanel);
         },
         5000));
-    QVERIFY(sameColour(screen.pixelColor(dialog->geometry.topLeft() + kLaterButton), kDialogPanel));
+    QVERIFY(sameColour(screen.pixelColor(dialog->geometry.topLeft() + s_laterButton), s_dialogPanel));
 
-    QVERIFY(ProgramDriver::click(dialog->geometry.topLeft() + kForcedUpdateButton));
-    QVERIFY(driver->waitForExit(20000));
-    QCOMPARE(driver->process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(driver->process().exitCode(), 0);
-    QVERIFY(!driver->mainWindowEverMapped());
-    QCOMPARE(updates->installerRequests(), 1);
+    QVERIFY(ProgramDriver::click(dialog->geometry.topLeft() + s_forcedUpdateButton));
+    QVERIFY(m_driver->waitForExit(20000));
+    QCOMPARE(m_driver->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_driver->process().exitCode(), 0);
+    QVERIFY(!m_driver->mainWindowEverMapped());
+    QCOMPARE(m_updates->installerRequests(), 1);
 
     // The installer was started as the program file itself, from a folder of the user alone.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
-    QFile ran(marker);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_marker), 10000);
+    QFile ran(m_marker);
     QVERIFY(ran.open(QIODevice::ReadOnly));
     const QFileInfo startedAs(QString::fromUtf8(ran.readAll()).trimmed());
     QVERIFY2(startedAs.isFile(), qPrintable(startedAs.filePath()));
@@ -257,34 +275,34 @@ void TestEndToEnd::forcedUpdateStartsInstaller()
 
 void TestEndToEnd::wrongDigestAsksRetry()
 {
-    updates->setVersionInfo(updates->newerVersion(true, QStringLiteral("0123456789ABCDEF0123456789ABCDEF")));
-    QVERIFY(driver->start());
-    std::optional<MappedWindow> dialog = driver->waitForWindow(ProgramDriver::updateDialogSize);
+    m_updates->setVersionInfo(m_updates->newerVersion(true, QStringLiteral("0123456789ABCDEF0123456789ABCDEF")));
+    QVERIFY(m_driver->start());
+    std::optional<MappedWindow> dialog = m_driver->waitForWindow(ProgramDriver::s_updateDialogSize);
     QVERIFY(dialog);
-    QVERIFY(ProgramDriver::click(dialog->geometry.topLeft() + kForcedUpdateButton));
+    QVERIFY(ProgramDriver::click(dialog->geometry.topLeft() + s_forcedUpdateButton));
 
     // "下载失败,是否重试？" with "是" / "否".
-    std::optional<MappedWindow> question = driver->waitForWindow(ProgramDriver::messageBoxSize);
+    std::optional<MappedWindow> question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
     QVERIFY(question);
     ProgramDriver::screenshot(QStringLiteral("wrong-digest-question"));
-    QCOMPARE(updates->installerRequests(), 1);
+    QCOMPARE(m_updates->installerRequests(), 1);
 
     // "是" downloads again and asks again.
-    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + kQuestionYes));
-    QVERIFY(driver->waitUntil([this] { return updates->installerRequests() == 2; }, 10000));
-    question = driver->waitForWindow(ProgramDriver::messageBoxSize);
+    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionYes));
+    QVERIFY(m_driver->waitUntil([this] { return m_updates->installerRequests() == 2; }, 10000));
+    question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
     QVERIFY(question);
 
     // "否" goes back to the offer; the program keeps waiting for the student.
-    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + kQuestionNo));
-    QVERIFY(driver->waitForNoWindow(ProgramDriver::messageBoxSize));
-    QVERIFY(driver->waitForWindow(ProgramDriver::updateDialogSize));
+    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionNo));
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
+    QVERIFY(m_driver->waitForWindow(ProgramDriver::s_updateDialogSize));
     ProgramDriver::screenshot(QStringLiteral("wrong-digest-back-to-offer"));
 
-    QCOMPARE(driver->process().state(), QProcess::Running);
-    QVERIFY(!driver->mainWindowEverMapped());
-    QCOMPARE(updates->installerRequests(), 2);
-    QVERIFY(!QFile::exists(marker));
+    QCOMPARE(m_driver->process().state(), QProcess::Running);
+    QVERIFY(!m_driver->mainWindowEverMapped());
+    QCOMPARE(m_updates->installerRequests(), 2);
+    QVERIFY(!QFile::exists(m_marker));
     QVERIFY(!ProgramDriver::debugLog().contains(QStringLiteral("启动安装包")));
 }
 
@@ -302,34 +320,34 @@ void TestEndToEnd::failedCheckQuits()
     if (failure == QLatin1String("refused")) {
         const int port = closedPort();
         QVERIFY(port > 0);
-        driver->setServerApi(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        m_driver->setServerApi(QStringLiteral("http://127.0.0.1:%1").arg(port));
     } else if (failure == QLatin1String("http500")) {
         lutest::Script script;
         script.httpStatus = 500;
-        service->script(kVersionPath, script);
+        m_service->script(s_versionPath, script);
     } else {
         lutest::Script script;
         script.success = false;
         script.errorCode = 500;
         script.errorMessage = QStringLiteral("服务异常");
-        service->script(kVersionPath, script);
+        m_service->script(s_versionPath, script);
     }
 
-    QVERIFY(driver->start());
+    QVERIFY(m_driver->start());
     // "网络不稳定，请检查您的网络设置！" with "确认".
-    const std::optional<MappedWindow> notice = driver->waitForWindow(ProgramDriver::messageBoxSize);
+    const std::optional<MappedWindow> notice = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
     QVERIFY(notice);
     ProgramDriver::screenshot(QStringLiteral("check-failed-") + failure);
     QVERIFY(ProgramDriver::errorLog().contains(QStringLiteral("LuVersionManageController 版本控制接口请求失败")));
     // The notice waits for the student.
-    QCOMPARE(driver->process().state(), QProcess::Running);
+    QCOMPARE(m_driver->process().state(), QProcess::Running);
 
-    QVERIFY(ProgramDriver::click(notice->geometry.topLeft() + kMessageButton));
-    QVERIFY(driver->waitForExit(15000));
-    QCOMPARE(driver->process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(driver->process().exitCode(), 0);
-    QVERIFY(!driver->mainWindowEverMapped());
-    QCOMPARE(updates->installerRequests(), 0);
+    QVERIFY(ProgramDriver::click(notice->geometry.topLeft() + s_messageButton));
+    QVERIFY(m_driver->waitForExit(15000));
+    QCOMPARE(m_driver->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_driver->process().exitCode(), 0);
+    QVERIFY(!m_driver->mainWindowEverMapped());
+    QCOMPARE(m_updates->installerRequests(), 0);
 }
 
 // ---- sign-in -------------------------------------------------------------------------------------
@@ -338,22 +356,22 @@ void TestEndToEnd::freshProfileAsksForCode()
 {
     const std::optional<MappedWindow> window = startToMainWindow();
     QVERIFY(window);
-    QVERIFY(ProgramDriver::pointAt(kPageBackground));
+    QVERIFY(ProgramDriver::pointAt(s_pageBackground));
     ProgramDriver::screenshot(QStringLiteral("sign-in-page"));
     // Nothing but the version check went out.
-    QVERIFY(driver->waitUntil([this] { return !service->requests().isEmpty(); }, 5000));
-    for (const RecordedRequest& request : service->requests())
-        QCOMPARE(request.path, kVersionPath);
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requests().isEmpty(); }, 5000));
+    for (const RecordedRequest& request : m_service->requests())
+        QCOMPARE(request.path, s_versionPath);
 
     // The focus is in the phone field: the typed digits are the number the code is asked for.
-    QVERIFY(ProgramDriver::type(kPhone));
-    QVERIFY(ProgramDriver::click(kCodeButton));
-    QVERIFY(driver->waitUntil(
-        [this] { return !service->requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty(); }, 10000));
-    const RecordedRequest sent = service->requestsTo(QStringLiteral("/qm-common/sms-code")).constFirst();
+    QVERIFY(ProgramDriver::type(s_phone));
+    QVERIFY(ProgramDriver::click(s_codeButton));
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty(); }, 10000));
+    const RecordedRequest sent = m_service->requestsTo(QStringLiteral("/qm-common/sms-code")).constFirst();
     QCOMPARE(sent.method, QStringLiteral("POST"));
-    QVERIFY2(sent.body.contains(kPhone.toUtf8()), sent.body.constData());
-    QVERIFY(service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
+    QVERIFY2(sent.body.contains(s_phone.toUtf8()), sent.body.constData());
+    QVERIFY(m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
     ProgramDriver::screenshot(QStringLiteral("sign-in-code-asked"));
 }
 
@@ -361,16 +379,16 @@ void TestEndToEnd::signIn()
 {
     const std::optional<MappedWindow> window = startToMainWindow();
     QVERIFY(window);
-    QVERIFY(ProgramDriver::pointAt(kPageBackground));
+    QVERIFY(ProgramDriver::pointAt(s_pageBackground));
     // Return in the phone field moves on to the code field; Return there signs in.
-    QVERIFY(ProgramDriver::type(kPhone));
+    QVERIFY(ProgramDriver::type(s_phone));
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::sampleCode)));
+    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(driver->waitUntil(
-        [this] { return !service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
     // The sign-in reports itself once the student frame is shown.
-    QVERIFY(driver->waitUntil([this] { return !successReports().isEmpty(); }, 15000));
+    QVERIFY(m_driver->waitUntil([this] { return !successReports().isEmpty(); }, 15000));
 }
 
 void TestEndToEnd::signInShowsStudentFrame()
@@ -379,37 +397,37 @@ void TestEndToEnd::signInShowsStudentFrame()
     if (QTest::currentTestFailed())
         return;
 
-    const QList<RecordedRequest> signIns = service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu"));
+    const QList<RecordedRequest> signIns = m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu"));
     QCOMPARE(signIns.size(), 1);
     QCOMPARE(signIns.constFirst().method, QStringLiteral("POST"));
     QVERIFY(!signIns.constFirst().hasHeader(QStringLiteral("access-token")));
     const QJsonObject body = QJsonDocument::fromJson(signIns.constFirst().body).object();
-    QCOMPARE(body.value(QStringLiteral("phone")).toString(), kPhone);
-    QCOMPARE(body.value(QStringLiteral("smsCode")).toString(), QString::fromLatin1(SigninRoutes::sampleCode));
+    QCOMPARE(body.value(QStringLiteral("phone")).toString(), s_phone);
+    QCOMPARE(body.value(QStringLiteral("smsCode")).toString(), QString::fromLatin1(SigninRoutes::s_sampleCode));
 
     // The head picture is kept as the file the service served.
     const QString head = ProgramDriver::programConfigFolder() + QStringLiteral("/Lu_head.png");
-    QVERIFY(driver->waitUntil([&head] { return QFile::exists(head) && QFileInfo(head).size() > 0; }, 10000));
+    QVERIFY(m_driver->waitUntil([&head] { return QFile::exists(head) && QFileInfo(head).size() > 0; }, 10000));
     QFile headFile(head);
     QVERIFY(headFile.open(QIODevice::ReadOnly));
-    QCOMPARE(headFile.readAll(), portrait);
+    QCOMPARE(headFile.readAll(), m_portrait);
 
     QCOMPARE(successReports().size(), 1);
     QCOMPARE(successReports().constFirst().method, QStringLiteral("POST"));
 
     // What the sign-in leaves for the next start: the number and the user id in the clear, the token
     // only sealed.
-    QCOMPARE(iniValue(QStringLiteral("UserInfo/userName")), kPhone);
-    QCOMPARE(iniValue(QStringLiteral("UserInfo/userId")).toInt(), lutest::StudentRoutes::sampleStudentId);
+    QCOMPARE(iniValue(QStringLiteral("UserInfo/userName")), s_phone);
+    QCOMPARE(iniValue(QStringLiteral("UserInfo/userId")).toInt(), lutest::StudentRoutes::s_sampleStudentId);
     QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty());
     QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).contains(LocalService::sampleToken()));
 
     // The frame shows the served head picture in the navigation bar (and the English name, checked by
     // eye on the picture).
-    QVERIFY(driver->waitUntil(
+    QVERIFY(m_driver->waitUntil(
         [] {
             const QImage screen = ProgramDriver::screenshot(QStringLiteral("student-frame"));
-            return !screen.isNull() && sameColour(screen.pixelColor(kHeadPicture), kPortraitColour);
+            return !screen.isNull() && sameColour(screen.pixelColor(s_headPicture), s_portraitColour);
         },
         5000));
 }
@@ -419,26 +437,199 @@ void TestEndToEnd::savedCredentialsSignInByThemselves()
     signIn();
     if (QTest::currentTestFailed())
         return;
-    driver->kill();
-    service->clearRequests();
+    m_driver->kill();
+    m_service->clearRequests();
 
     QVERIFY(startToMainWindow());
-    QVERIFY(driver->waitUntil([this] { return !successReports().isEmpty(); }, 15000));
-    const QList<RecordedRequest> refreshes = service->requestsTo(QStringLiteral("/qm-common/oauth/refresh"));
+    QVERIFY(m_driver->waitUntil([this] { return !successReports().isEmpty(); }, 15000));
+    const QList<RecordedRequest> refreshes = m_service->requestsTo(QStringLiteral("/qm-common/oauth/refresh"));
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(refreshes.constFirst().method, QStringLiteral("GET"));
     QCOMPARE(refreshes.constFirst().query, QStringLiteral("channel=PC"));
     QCOMPARE(refreshes.constFirst().header(QStringLiteral("access-token")), LocalService::sampleToken());
-    QVERIFY(service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
-    QVERIFY(service->requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty());
-    QCOMPARE(service->requests().constFirst().path, kVersionPath);
-    QVERIFY(driver->waitUntil(
+    QVERIFY(m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
+    QVERIFY(m_service->requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty());
+    QCOMPARE(m_service->requests().constFirst().path, s_versionPath);
+    QVERIFY(m_driver->waitUntil(
         [] {
             const QImage screen = ProgramDriver::screenshot(QStringLiteral("student-frame-saved-credentials"));
-            return !screen.isNull() && sameColour(screen.pixelColor(kHeadPicture), kPortraitColour);
+            return !screen.isNull() && sameColour(screen.pixelColor(s_headPicture), s_portraitColour);
         },
         5000));
 }
 
+// ---- schedule, preview and entry -----------------------------------------------------------------
+
+void TestEndToEnd::previewToEndThenEntry()
+{
+    // The lesson about to start previews with the short red video.
+    const QString video = m_service->baseUrl() + QStringLiteral("/media/short-red.webm");
+    lutest::ScheduleRoutes* schedule = m_schedule.get();
+    m_service->addRoute(QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/listByStuId"),
+        [schedule, video](const RecordedRequest&) {
+            QJsonArray list = schedule->schedule(QDateTime::currentDateTime());
+            QJsonObject first = list.at(0).toObject();
+            first.insert(QStringLiteral("courseDetailPrepareUrl"), video);
+            list.replace(0, first);
+            lutest::Reply reply;
+            reply.data = list;
+            reply.total = list.size();
+            return reply;
+        });
+    signIn();
+    if (QTest::currentTestFailed())
+        return;
+    const auto sent = [this](const QString& path) { return m_service->requestsTo(path).size(); };
+    // The server time goes out before the schedule.
+    QVERIFY(m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/class-sch/listByStuId")) == 1; }, 10000));
+    const QList<RecordedRequest> all = m_service->requests();
+    int timeAt = -1;
+    int scheduleAt = -1;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).path == QLatin1String("/qm-common/common/getCurTimeStamp") && timeAt < 0)
+            timeAt = i;
+        if (all.at(i).path == QLatin1String("/qm-client/class-sch/listByStuId") && scheduleAt < 0)
+            scheduleAt = i;
+    }
+    QVERIFY(timeAt >= 0 && timeAt < scheduleAt);
+    ProgramDriver::screenshot(QStringLiteral("schedule"));
+
+    // "预  习" on the paid lesson: no question, the preview starts and its video is on screen.
+    QVERIFY(ProgramDriver::click(s_prepareButton));
+    QVERIFY(
+        m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/stu-prepare-detail/start")) == 1; }, 10000));
+    QVERIFY(m_driver->waitUntil(
+        [] {
+            const QColor centre = ProgramDriver::screenshot(QStringLiteral("preview")).pixelColor(s_videoCentre);
+            return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+        },
+        15000));
+    // The video ends by itself: the silent end request; then "完成预习" sends it again.
+    QVERIFY(m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/stu-prepare-detail/end")) == 1; }, 15000));
+    ProgramDriver::screenshot(QStringLiteral("preview-end"));
+    QVERIFY(ProgramDriver::click(s_finishButton));
+    QVERIFY(m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/stu-prepare-detail/end")) == 2; }, 10000));
+    // The award notice "预习完成啦"; its button takes the student on.
+    // (The notice kind is as wide as every message box and lower.)
+    QRect notice;
+    QVERIFY(m_driver->waitUntil(
+        [this, &notice] {
+            for (const MappedWindow& window : m_driver->mappedWindows()) {
+                if (window.geometry.width() == ProgramDriver::s_messageBoxSize.width())
+                    notice = window.geometry;
+            }
+            return notice.isValid();
+        },
+        10000));
+    ProgramDriver::screenshot(QStringLiteral("prepare-award"));
+    QVERIFY(ProgramDriver::pointAt(notice.center()));
+    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+
+    // The lesson starts within 10 minutes: the entry follows by itself, up to the enter request and
+    // the report with the engine's log.
+    QVERIFY(m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/class-sch/isPay")) == 1; }, 10000));
+    QVERIFY(
+        m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/stu-lesson-detail/start")) == 1; }, 10000));
+    QVERIFY(m_driver->waitUntil(
+        [this] {
+            for (const RecordedRequest& request : m_service->requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
+                const QJsonObject report = QJsonDocument::fromJson(request.body).object();
+                if (report.value(QStringLiteral("optType")).toInt() == 3)
+                    return report.value(QStringLiteral("errorCode")).toInt() == 0
+                        && report.value(QStringLiteral("classSchId")).toInt() == lutest::ScheduleRoutes::s_soonLessonId;
+            }
+            return false;
+        },
+        15000));
+}
+
 QTEST_GUILESS_MAIN(TestEndToEnd)
 #include "tst_e2e.moc"
+
+// ---- the classroom connection --------------------------------------------------------------------
+
+void TestEndToEnd::classroomConnectionRoad()
+{
+    // The classroom socket of the local service, holding the demo lessons; a heartbeat from the
+    // service every half second, a lease of two seconds.
+    lutest::ClassroomService classroom;
+    QVERIFY(classroom.start());
+    lutest::ScheduleRoutes* schedule = m_schedule.get();
+    lutest::ClassroomRoutes::install(
+        *m_service, classroom, [schedule] { return schedule->schedule(QDateTime::currentDateTime()); });
+    classroom.setHeartbeatInterval(1);
+    classroom.setLeaseExpirationDuration(2);
+    classroom.setServerHeartbeatMs(500);
+    {
+        QSettings settings(m_driver->workingFolder() + QStringLiteral("/LuServer.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ReleaseServerInfo/serverWebSocket"), classroom.url());
+    }
+
+    signIn();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/class-sch/listByStuId")).isEmpty(); },
+        10000));
+
+    // "进入教室" on the paid lesson about to start: the enter request, then the classroom socket.
+    QVERIFY(ProgramDriver::click(s_enterButton));
+    QVERIFY(m_driver->waitUntil([&classroom] { return classroom.handshakes().size() == 1; }, 20000));
+    const lutest::ClassroomHandshake handshake = classroom.handshakes().constFirst();
+    QCOMPARE(handshake.headers.value("accept-encoding"), QByteArray("identity"));
+    QCOMPARE(handshake.headers.value("content-type"), QByteArray("application/json"));
+    QVERIFY(m_driver->waitUntil([&classroom] { return !classroom.framesWithTag(101).isEmpty(); }, 10000));
+    const QJsonObject login = classroom.framesWithTag(101).constFirst().json();
+    QCOMPARE(login.value(QStringLiteral("accessToken")).toString(), LocalService::sampleToken());
+    QCOMPARE(login.value(QStringLiteral("roomId")).toInt(), lutest::ScheduleRoutes::s_soonLessonId);
+
+    // The login answer: the heartbeat every second, the companion document, the live class.
+    QVERIFY(m_driver->waitUntil([&classroom] { return classroom.framesWithTag(11).size() >= 3; }, 15000));
+    QVERIFY(m_driver->waitUntil(
+        [this] {
+            return !m_service
+                        ->requestsTo(lutest::ClassroomService::companionPath(lutest::ScheduleRoutes::s_soonLessonId))
+                        .isEmpty();
+        },
+        5000));
+    QVERIFY(ProgramDriver::debugLog().contains(QStringLiteral("开启心跳包:1s")));
+    const QList<lutest::ClassroomFrame> beats = classroom.framesWithTag(11);
+    // On average: a timer that fires late keeps its schedule, so the next gap is shorter.
+    const qint64 gap = (beats.constLast().atMs - beats.constFirst().atMs) / (beats.size() - 1);
+    QVERIFY2(gap >= 700 && gap <= 1600, qPrintable(QString::number(gap)));
+    ProgramDriver::screenshot(QStringLiteral("live-class"));
+
+    // The service falls silent: the lease runs out and the student is asked.
+    classroom.setSilent(true);
+    std::optional<MappedWindow> question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize, 10000);
+    QVERIFY(question);
+    ProgramDriver::screenshot(QStringLiteral("reconnect-question"));
+    // The answer is given after this moment (the click reaches the program while xdotool runs).
+    const qint64 answeredAfter = classroom.now();
+    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionYes));
+
+    // "是": the logout, the normal closing handshake, and a new handshake two seconds later.
+    QVERIFY(m_driver->waitUntil([&classroom] { return classroom.framesWithTag(102).size() == 1; }, 10000));
+    classroom.setSilent(false);
+    QVERIFY(m_driver->waitUntil([&classroom] { return !classroom.closes().isEmpty(); }, 10000));
+    QCOMPARE(classroom.closes().constFirst().connection, 1);
+    QCOMPARE(classroom.closes().constFirst().closeCode, 1000);
+    QVERIFY(m_driver->waitUntil([&classroom] { return classroom.handshakes().size() == 2; }, 15000));
+    const qint64 delay = classroom.handshakes().at(1).atMs - answeredAfter;
+    QVERIFY2(delay >= 2000, qPrintable(QString::number(delay)));
+    const qint64 afterLogout = classroom.handshakes().at(1).atMs - classroom.framesWithTag(102).constFirst().atMs;
+    qInfo("reconnect: new handshake %lld ms after the answer's click began, %lld ms after the logout arrived",
+        static_cast<long long>(delay), static_cast<long long>(afterLogout));
+    // The student signs in to the class again.
+    QVERIFY(m_driver->waitUntil([&classroom] { return classroom.framesWithTag(101).size() == 2; }, 10000));
+    QVERIFY(m_driver->waitUntil(
+        [this] {
+            return m_service->requestsTo(
+                                lutest::ClassroomService::companionPath(lutest::ScheduleRoutes::s_soonLessonId))
+                       .size()
+                == 2;
+        },
+        10000));
+    m_driver->kill();
+    classroom.stop();
+}

@@ -20,24 +20,24 @@ QByteArray reply(const QByteArray& data)
 class TimeZoneScope {
 public:
     explicit TimeZoneScope(const QByteArray& zone)
-        : hadZone(qEnvironmentVariableIsSet("TZ"))
-        , previous(qgetenv("TZ"))
+        : m_hadZone(qEnvironmentVariableIsSet("TZ"))
+        , m_previous(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
     }
     ~TimeZoneScope()
     {
-        if (hadZone)
-            qputenv("TZ", previous);
+        if (m_hadZone)
+            qputenv("TZ", m_previous);
         else
             qunsetenv("TZ");
         tzset();
     }
 
 private:
-    bool hadZone;
-    QByteArray previous;
+    bool m_hadZone;
+    QByteArray m_previous;
 };
 
 } // namespace

@@ -1,6 +1,10 @@
+#include <algorithm>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -32,42 +36,31 @@
 using namespace nettest;
 
 namespace {
-const QString kToken = QStringLiteral("tok-SECRET-5a7d3e");
-const QString kSmsCode = QStringLiteral("864213");
+const QString s_token = QStringLiteral("tok-SECRET-5a7d3e");
+const QString s_smsCode = QStringLiteral("864213");
 
 // A request of any method and path, decoded by the envelope's success rule only.
 class ProbeRequest : public LuHttpRequest {
 public:
-    ProbeRequest(int operation, const QString& path, const QByteArray& body = QByteArray())
-        : operation(operation)
-        , path(path)
-        , body(body)
+    ProbeRequest(LuHttpOperation operation, const QString& path, const QByteArray& body = QByteArray())
+        : m_operation(operation)
+        , m_path(path)
+        , m_body(body)
     {
     }
 
-    void slotRequest() override
-    {
-        QNetworkRequest request = serviceRequest(path, true);
-        if (operation == 3 || operation == 4)
-            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-        client->sendRequest(operation, request, body);
-        logRequest(request.url(), body);
-    }
+    void slotRequest() override { sendCall(m_operation, m_path, WithToken, m_body, LogUrlAndBody); }
 
 protected:
     void messageParsing(const QByteArray& reply) override
     {
-        LuReplyStatus status;
-        const bool ok = LuJsonCodec::isReplySucceeded(reply, &status);
-        logOutcome(QStringLiteral("ProbeRequest"), ok ? QStringLiteral("正常返回") : QStringLiteral("数据返回异常"));
-        emit requestFinishedSignal(ok, status.errorCode, status.errorMessage);
-        finishRequest();
+        answerReply(reply, &LuJsonCodec::isReplySucceeded, { QStringLiteral("ProbeRequest"), DataError });
     }
 
 private:
-    int operation;
-    QString path;
-    QByteArray body;
+    LuHttpOperation m_operation;
+    QString m_path;
+    QByteArray m_body;
 };
 
 // Notes when it was called relative to the caller's own answer.
@@ -129,6 +122,9 @@ private slots:
     void uploadWithUnreadableFileFails();
     void failureKinds_data();
     void failureKinds();
+    void keptAliveConnectionAnswersPromptly();
+    void replyLimit_data();
+    void replyLimit();
     void insecureEndpointRefused();
     void secretsNeverLogged();
     void redirectRule_data();
@@ -142,21 +138,21 @@ private:
     bool run(LuHttpRequest* request, AnswerRecorder& recorder, int timeoutMs = 10000);
     void signIn();
 
-    lutest::LocalService service;
-    lutest::LocalService otherService;
+    lutest::LocalService m_service;
+    lutest::LocalService m_otherService;
 };
 
 void TstHttpRequest::initTestCase()
 {
     registerLuMetaTypes();
     LuPathManager::instance();
-    QVERIFY(service.start());
-    QVERIFY(otherService.start());
+    QVERIFY(m_service.start());
+    QVERIFY(m_otherService.start());
     // Endpoints of the probe requests: a plain success envelope.
     for (const QString& method : { QStringLiteral("GET"), QStringLiteral("POST") })
-        service.addRoute(
+        m_service.addRoute(
             method, QStringLiteral("/probe/.*"), [](const lutest::RecordedRequest&) { return lutest::Reply(); });
-    setServerApi(service.baseUrl());
+    setServerApi(m_service.baseUrl());
     signIn();
     ThreadManager::ensureStarted(ThreadManager::httpThread());
 }
@@ -164,22 +160,22 @@ void TstHttpRequest::initTestCase()
 void TstHttpRequest::signIn()
 {
     LuStudentSettings::setUserId(42);
-    LuStudentSettings::setAccessToken(kToken);
+    LuStudentSettings::setAccessToken(s_token);
 }
 
 void TstHttpRequest::init()
 {
-    setServerApi(service.baseUrl());
-    service.clearScripts();
-    service.clearRequests();
-    otherService.clearRequests();
+    setServerApi(m_service.baseUrl());
+    m_service.clearScripts();
+    m_service.clearRequests();
+    m_otherService.clearRequests();
 }
 
 void TstHttpRequest::cleanupTestCase()
 {
     ThreadManager::releaseThreads();
-    service.stop();
-    otherService.stop();
+    m_service.stop();
+    m_otherService.stop();
 }
 
 bool TstHttpRequest::run(LuHttpRequest* request, AnswerRecorder& recorder, int timeoutMs)
@@ -240,14 +236,14 @@ void TstHttpRequest::wireFormat()
     QVERIFY(run(onHttpThread(request), recorder));
     signIn();
 
-    const QList<lutest::RecordedRequest> seen = service.requests();
+    const QList<lutest::RecordedRequest> seen = m_service.requests();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].method, method);
     QCOMPARE(seen[0].path, path);
     QCOMPARE(seen[0].query, query);
     QCOMPARE(seen[0].hasHeader(QStringLiteral("access-token")), token);
     if (token)
-        QCOMPARE(seen[0].header(QStringLiteral("access-token")), kToken);
+        QCOMPARE(seen[0].header(QStringLiteral("access-token")), s_token);
     QCOMPARE(seen[0].header(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
     if (method == QLatin1String("POST"))
         QCOMPARE(seen[0].header(QStringLiteral("Content-Length")).toInt(), seen[0].body.size());
@@ -258,7 +254,7 @@ void TstHttpRequest::serverTimeSetsClock()
     lutest::Script script;
     script.fixedBody
         = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","total":0,"data":"2024-03-05 14:02:11"})");
-    service.script(QStringLiteral("/qm-common/common/getCurTimeStamp"), script);
+    m_service.script(QStringLiteral("/qm-common/common/getCurTimeStamp"), script);
     QSignalSpy clock(LuStudentDataManager::instance(), &LuStudentDataManager::serverTimeUpdate);
 
     AnswerRecorder recorder;
@@ -313,14 +309,14 @@ void TstHttpRequest::refreshFailureKeepsUser()
 {
     UserData before = LuStudentDataManager::instance()->userData();
     before.enName = QStringLiteral("Kept");
-    before.accessToken = kToken;
+    before.accessToken = s_token;
     LuStudentDataManager::instance()->setUserData(before);
     signIn();
     lutest::Script script;
     script.errorCode = 102;
     script.success = false;
     script.errorMessage = QStringLiteral("token expired");
-    service.script(QStringLiteral("/qm-common/oauth/refresh"), script);
+    m_service.script(QStringLiteral("/qm-common/oauth/refresh"), script);
 
     AnswerRecorder recorder;
     QVERIFY(run(onHttpThread(new LuHttpRefreshToken), recorder));
@@ -329,7 +325,7 @@ void TstHttpRequest::refreshFailureKeepsUser()
     QCOMPARE(recorder.answers[0].code, 102);
     QCOMPARE(recorder.answers[0].message, QStringLiteral("token expired"));
     QCOMPARE(LuStudentDataManager::instance()->userData().enName, QStringLiteral("Kept"));
-    QCOMPARE(LuStudentSettings::accessToken(), kToken);
+    QCOMPARE(LuStudentSettings::accessToken(), s_token);
     QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("LuHttpRefreshToken 数据返回异常")));
 }
 
@@ -363,7 +359,7 @@ void TstHttpRequest::operationReport()
     QCOMPARE(recorder.answers.size(), 1);
     QVERIFY(recorder.answers[0].ok);
 
-    const QList<lutest::RecordedRequest> seen = service.requestsTo(QStringLiteral("/qm-client/opt-detail"));
+    const QList<lutest::RecordedRequest> seen = m_service.requestsTo(QStringLiteral("/qm-client/opt-detail"));
     QCOMPARE(seen.size(), 1);
     const QJsonObject body = bodyObject(seen[0]);
     QCOMPARE(body.keys(), keys);
@@ -405,10 +401,10 @@ void TstHttpRequest::uploadFiles()
     QVERIFY(run(onHttpThread(request), recorder));
     QCOMPARE(oks, QList<bool> { true });
 
-    const QList<lutest::RecordedRequest> seen = service.requestsTo(QStringLiteral("/file/upload"));
+    const QList<lutest::RecordedRequest> seen = m_service.requestsTo(QStringLiteral("/file/upload"));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].method, QStringLiteral("POST"));
-    QCOMPARE(seen[0].header(QStringLiteral("access-token")), kToken);
+    QCOMPARE(seen[0].header(QStringLiteral("access-token")), s_token);
     QVERIFY(seen[0].header(QStringLiteral("Content-Type")).startsWith(QStringLiteral("multipart/form-data")));
     QStringList fileNames;
     for (const lutest::RecordedPart& part : seen[0].parts) {
@@ -421,7 +417,7 @@ void TstHttpRequest::uploadFiles()
     QCOMPARE(urlLists[0].size(), 3);
     QStringList served;
     for (const QString& url : urlLists[0])
-        served.append(QString::fromUtf8(service.uploadedFile(url)));
+        served.append(QString::fromUtf8(m_service.uploadedFile(url)));
     QCOMPARE(served, (QStringList { "content of a.mp3", "content of b.wav", "content of noSuffix" }));
     QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("LuHttpUploadFiles 正常返回")));
 }
@@ -445,7 +441,7 @@ void TstHttpRequest::uploadWithUnreadableFileFails()
     QVERIFY(run(onHttpThread(request), recorder));
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers[0], (QVariantList { false, -1, QStringLiteral("网络异常"), QStringList() }));
-    QVERIFY(service.requestsTo(QStringLiteral("/file/upload")).isEmpty());
+    QVERIFY(m_service.requestsTo(QStringLiteral("/file/upload")).isEmpty());
     QVERIFY(logText(QStringLiteral("_debug.txt")).contains(QStringLiteral("file open failed!!!!") + missing));
 }
 
@@ -474,6 +470,8 @@ void TstHttpRequest::failureKinds_data()
     QTest::newRow("unreadable time") << "badTime" << false << 0 << QString() << "_debug.txt" << decode;
     QTest::newRow("slower than the caller waits")
         << "slow" << false << -1 << network << "_error.txt" << QString(error + "5" + end);
+    QTest::newRow("reply over 16 MiB") << "oversized" << false << -1 << network << "_error.txt"
+                                       << QString(" reply larger than 16777216 bytes refused" + end);
 }
 
 void TstHttpRequest::failureKinds()
@@ -507,7 +505,9 @@ void TstHttpRequest::failureKinds()
         script.fixedBody = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","data":"yesterday"})");
     else if (kind == QLatin1String("slow"))
         script.delayMs = 60000;
-    service.script(path, script);
+    else if (kind == QLatin1String("oversized"))
+        script.fixedBody = QByteArray(LuHttpClient::s_defaultReplyLimit + 1, ' ');
+    m_service.script(path, script);
 
     const int before = logText(logSuffix).count(logLine);
     const int clockBefore = LuStudentDataManager::instance()->serverTime();
@@ -517,7 +517,7 @@ void TstHttpRequest::failureKinds()
     request->startRequest();
     if (kind == QLatin1String("slow")) {
         // The caller gives up while the service is still thinking.
-        QTRY_COMPARE(service.requestsTo(path).size(), 1);
+        QTRY_COMPARE(m_service.requestsTo(path).size(), 1);
         QMetaObject::invokeMethod(
             request, [request] { request->abort(); }, Qt::QueuedConnection);
     }
@@ -529,6 +529,59 @@ void TstHttpRequest::failureKinds()
     QCOMPARE(recorder.answers[0].message, message);
     QCOMPARE(logText(logSuffix).count(logLine), before + 1);
     QVERIFY(qAbs(LuStudentDataManager::instance()->serverTime() - clockBefore) <= 1);
+}
+
+void TstHttpRequest::keptAliveConnectionAnswersPromptly()
+{
+    // A client that keeps its connection gets each answer at once: the service does not hold the
+    // body of an answer back until its headers are acknowledged (which a client delays by tens of
+    // milliseconds). The median of ten round trips stays well below such a delay even on a busy
+    // machine.
+    QNetworkAccessManager manager;
+    const QUrl url(m_service.baseUrl() + QStringLiteral("/qm-common/common/getCurTimeStamp"));
+    QList<qint64> times;
+    for (int i = 0; i < 11; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkReply* reply = manager.get(QNetworkRequest(url));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        reply->deleteLater();
+        // The first round trip opens the connection.
+        if (i > 0)
+            times.append(timer.elapsed());
+    }
+    std::sort(times.begin(), times.end());
+    QVERIFY2(
+        times.at(times.size() / 2) < 15, qPrintable(QStringLiteral("median %1 ms").arg(times.at(times.size() / 2))));
+}
+
+void TstHttpRequest::replyLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("at the limit") << 1000 << true;
+    QTest::newRow("one byte over") << 1001 << false;
+}
+
+void TstHttpRequest::replyLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, ok);
+    const QString path = QStringLiteral("/probe/sized");
+    lutest::Script script;
+    script.fixedBody = QByteArray(size, 'x');
+    m_service.script(path, script);
+
+    LuHttpClient client;
+    client.setReplyLimit(1000);
+    QSignalSpy finished(&client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished));
+    client.get(QUrl(m_service.baseUrl() + path));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    QCOMPARE(finished.at(0).at(2).toByteArray(), ok ? script.fixedBody.value() : QByteArray());
 }
 
 void TstHttpRequest::insecureEndpointRefused()
@@ -549,37 +602,39 @@ void TstHttpRequest::insecureEndpointRefused()
 
 void TstHttpRequest::secretsNeverLogged()
 {
-    static QMutex outputMutex;
-    static QStringList output;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static QMutex s_outputMutex;
+    static QStringList s_output;
+    static QtMessageHandler s_previous = nullptr;
+    s_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
         {
-            QMutexLocker locker(&outputMutex);
-            output.append(text);
+            QMutexLocker locker(&s_outputMutex);
+            s_output.append(text);
         }
-        if (previous)
-            previous(type, context, text);
+        if (s_previous)
+            s_previous(type, context, text);
     });
 
     // A sign-in: the SMS code in the body and in a query, the token in nested replies.
     const QString nested = QStringLiteral(R"({"errorCode":0,"success":true,"errorMessage":"","data":{"user":{"id":42,)"
                                           R"("accessToken":"%1"},"sessions":[{"accessToken":"%1","smsCode":%2}]}})")
-                               .arg(kToken, kSmsCode);
+                               .arg(s_token, s_smsCode);
     lutest::Script signInReply;
     signInReply.fixedBody = nested.toUtf8();
-    service.script(QStringLiteral("/qm-common/oauth/sms/stu"), signInReply);
+    m_service.script(QStringLiteral("/qm-common/oauth/sms/stu"), signInReply);
     const QByteArray body = LuJsonCodec::toJsonBody({ { QStringLiteral("phone"), QStringLiteral("13800000000") },
-        { QStringLiteral("smsCode"), kSmsCode }, { QStringLiteral("channel"), QStringLiteral("PC") } });
+        { QStringLiteral("smsCode"), s_smsCode }, { QStringLiteral("channel"), QStringLiteral("PC") } });
     AnswerRecorder recorder;
-    QVERIFY(run(onHttpThread(new ProbeRequest(4, QStringLiteral("/qm-common/oauth/sms/stu"), body)), recorder));
+    QVERIFY(run(onHttpThread(new ProbeRequest(LuHttpOperation::Post, QStringLiteral("/qm-common/oauth/sms/stu"), body)),
+        recorder));
     QVERIFY(recorder.answers.value(0).ok);
-    QCOMPARE(bodyObject(service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).value(0))
+    QCOMPARE(bodyObject(m_service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).value(0))
                  .value(QStringLiteral("smsCode"))
                  .toString(),
-        kSmsCode);
+        s_smsCode);
 
     AnswerRecorder queryRecorder;
-    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/qm-common/sms?phone=1&smsCode=") + kSmsCode)),
+    QVERIFY(run(onHttpThread(new ProbeRequest(
+                    LuHttpOperation::Get, QStringLiteral("/qm-common/sms?phone=1&smsCode=") + s_smsCode)),
         queryRecorder));
 
     AnswerRecorder refreshRecorder;
@@ -601,19 +656,19 @@ void TstHttpRequest::secretsNeverLogged()
 
     QString outputText;
     {
-        QMutexLocker locker(&outputMutex);
-        outputText = output.join(QLatin1Char('\n'));
+        QMutexLocker locker(&s_outputMutex);
+        outputText = s_output.join(QLatin1Char('\n'));
     }
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(s_previous);
     signIn();
 
     const QString logs = allLogText();
-    for (const QString& secret : { kSmsCode, kToken, refreshedToken }) {
+    for (const QString& secret : { s_smsCode, s_token, refreshedToken }) {
         QVERIFY2(!logs.contains(secret), qPrintable(secret));
         QVERIFY2(!outputText.contains(secret), qPrintable(secret));
     }
     const QString debug = logText(QStringLiteral("_debug.txt"));
-    const QString masked = LuLogMasker::maskedValue;
+    const QString masked = LuLogMasker::s_maskedValue;
     QVERIFY(debug.contains(QStringLiteral("\"smsCode\": \"") + masked + QLatin1Char('"')));
     QVERIFY(debug.contains(QStringLiteral("\"accessToken\":\"") + masked + QLatin1Char('"')));
     QVERIFY(debug.contains(QStringLiteral("\"smsCode\":\"") + masked + QLatin1Char('"')));
@@ -650,46 +705,46 @@ void TstHttpRequest::redirectRule()
 
 void TstHttpRequest::redirects()
 {
-    service.addRoute(QStringLiteral("GET"), QStringLiteral("/probe/target"),
+    m_service.addRoute(QStringLiteral("GET"), QStringLiteral("/probe/target"),
         [](const lutest::RecordedRequest&) { return lutest::Reply(); });
     lutest::Script sameOrigin;
     sameOrigin.location = QStringLiteral("/probe/target");
-    service.script(QStringLiteral("/probe/same"), sameOrigin);
+    m_service.script(QStringLiteral("/probe/same"), sameOrigin);
     lutest::Script otherOrigin;
-    otherOrigin.location = otherService.baseUrl() + QStringLiteral("/probe/target");
-    service.script(QStringLiteral("/probe/other"), otherOrigin);
+    otherOrigin.location = m_otherService.baseUrl() + QStringLiteral("/probe/target");
+    m_service.script(QStringLiteral("/probe/other"), otherOrigin);
     lutest::Script loop;
     loop.location = QStringLiteral("/probe/loop");
-    service.script(QStringLiteral("/probe/loop"), loop);
+    m_service.script(QStringLiteral("/probe/loop"), loop);
 
     // A GET to the same origin is followed.
     AnswerRecorder same;
-    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/same"))), same));
+    QVERIFY(run(onHttpThread(new ProbeRequest(LuHttpOperation::Get, QStringLiteral("/probe/same"))), same));
     QVERIFY(same.answers.value(0).ok);
-    QCOMPARE(service.requestsTo(QStringLiteral("/probe/target")).size(), 1);
-    QCOMPARE(service.requestsTo(QStringLiteral("/probe/target"))[0].header(QStringLiteral("access-token")), kToken);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/target")).size(), 1);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/target"))[0].header(QStringLiteral("access-token")), s_token);
 
     // Another origin is never contacted.
     AnswerRecorder other;
-    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/other"))), other));
+    QVERIFY(run(onHttpThread(new ProbeRequest(LuHttpOperation::Get, QStringLiteral("/probe/other"))), other));
     QCOMPARE(other.answers.size(), 1);
     QCOMPARE(other.answers[0].message, QStringLiteral("网络异常"));
-    QVERIFY(otherService.requests().isEmpty());
+    QVERIFY(m_otherService.requests().isEmpty());
     QVERIFY(logText(QStringLiteral("_error.txt"))
                 .contains(QStringLiteral("redirect not followed: ") + otherOrigin.location.value()));
 
     // A redirected POST is not sent again.
     AnswerRecorder post;
-    QVERIFY(run(onHttpThread(new ProbeRequest(4, QStringLiteral("/probe/same"), "{}")), post));
+    QVERIFY(run(onHttpThread(new ProbeRequest(LuHttpOperation::Post, QStringLiteral("/probe/same"), "{}")), post));
     QCOMPARE(post.answers.size(), 1);
     QCOMPARE(post.answers[0].ok, false);
     QCOMPARE(post.answers[0].message, QStringLiteral("网络异常"));
-    QCOMPARE(service.requestsTo(QStringLiteral("/probe/target")).size(), 1);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/target")).size(), 1);
 
     // At most ten re-issues; the eleventh redirect reply is handed over with its own body.
     AnswerRecorder looping;
-    QVERIFY(run(onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/loop"))), looping));
-    QCOMPARE(service.requestsTo(QStringLiteral("/probe/loop")).size(), 11);
+    QVERIFY(run(onHttpThread(new ProbeRequest(LuHttpOperation::Get, QStringLiteral("/probe/loop"))), looping));
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/loop")).size(), 11);
     QCOMPARE(looping.answers.size(), 1);
     QCOMPARE(looping.answers[0].ok, false);
     QCOMPARE(looping.answers[0].message, QString());
@@ -700,9 +755,9 @@ void TstHttpRequest::delegateRunsAfterCaller()
     lutest::Script script;
     script.errorCode = 102;
     script.success = false;
-    service.script(QStringLiteral("/probe/delegate"), script);
+    m_service.script(QStringLiteral("/probe/delegate"), script);
     AnswerRecorder recorder;
-    auto* request = new ProbeRequest(2, QStringLiteral("/probe/delegate"));
+    auto* request = new ProbeRequest(LuHttpOperation::Get, QStringLiteral("/probe/delegate"));
     QPointer<OrderDelegate> delegate = new OrderDelegate(&recorder);
     request->setErrorDelegate(delegate);
     request->setErrorDelegate(nullptr);
@@ -727,12 +782,12 @@ void TstHttpRequest::hundredInFlight()
 {
     lutest::Script script;
     script.delayMs = 200;
-    service.script(QStringLiteral("/probe/slowish"), script);
+    m_service.script(QStringLiteral("/probe/slowish"), script);
     const int count = 100;
     QVector<int> answers(count, 0);
     AnswerRecorder recorder;
     for (int i = 0; i < count; ++i) {
-        auto* request = onHttpThread(new ProbeRequest(2, QStringLiteral("/probe/slowish")));
+        auto* request = onHttpThread(new ProbeRequest(LuHttpOperation::Get, QStringLiteral("/probe/slowish")));
         connect(request, &LuHttpRequest::requestFinishedSignal, &recorder, [&answers, i] { ++answers[i]; });
         recorder.watch(request);
         request->startRequest();
@@ -741,7 +796,7 @@ void TstHttpRequest::hundredInFlight()
     QCoreApplication::processEvents();
     QCOMPARE(recorder.answers.size(), count);
     QCOMPARE(answers, QVector<int>(count, 1));
-    QCOMPARE(service.requestsTo(QStringLiteral("/probe/slowish")).size(), count);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/slowish")).size(), count);
     for (const Answer& answer : qAsConst(recorder.answers))
         QVERIFY(answer.ok);
 }

@@ -29,20 +29,22 @@ private slots:
     void reportIsSentWithSystemReport();
     void errorLogUpload();
     void failedUploadDoesNotBlockTheNext();
+    void secondCallWhileUploadRunsUploadsOnce();
 
 private:
     QStringList uploadCopies() const;
     QJsonObject reportOfType(int optType) const;
+    int reportCount(int optType) const;
 
-    lutest::LocalService service;
+    lutest::LocalService m_service;
 };
 
 void TstUploadOperation::initTestCase()
 {
     registerLuMetaTypes();
     LuPathManager::instance();
-    QVERIFY(service.start());
-    setServerApi(service.baseUrl());
+    QVERIFY(m_service.start());
+    setServerApi(m_service.baseUrl());
     LuStudentSettings::setUserId(42);
     LuStudentSettings::setAccessToken(QStringLiteral("tok-SECRET-77"));
 
@@ -56,14 +58,14 @@ void TstUploadOperation::initTestCase()
 
 void TstUploadOperation::init()
 {
-    service.clearScripts();
-    service.clearRequests();
+    m_service.clearScripts();
+    m_service.clearRequests();
 }
 
 void TstUploadOperation::cleanupTestCase()
 {
     ThreadManager::releaseThreads();
-    service.stop();
+    m_service.stop();
 }
 
 QStringList TstUploadOperation::uploadCopies() const
@@ -74,12 +76,20 @@ QStringList TstUploadOperation::uploadCopies() const
 
 QJsonObject TstUploadOperation::reportOfType(int optType) const
 {
-    for (const lutest::RecordedRequest& request : service.requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
+    for (const lutest::RecordedRequest& request : m_service.requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         if (body.value(QStringLiteral("optType")).toInt() == optType)
             return body;
     }
     return QJsonObject();
+}
+
+int TstUploadOperation::reportCount(int optType) const
+{
+    int count = 0;
+    for (const lutest::RecordedRequest& request : m_service.requestsTo(QStringLiteral("/qm-client/opt-detail")))
+        count += QJsonDocument::fromJson(request.body).object().value(QStringLiteral("optType")).toInt() == optType;
+    return count;
 }
 
 void TstUploadOperation::reportIsSentWithSystemReport()
@@ -109,8 +119,8 @@ void TstUploadOperation::errorLogUpload()
     QCOMPARE(report.value(QStringLiteral("className")).toInt(), 77);
     QCOMPARE(report.value(QStringLiteral("classSchId")).toInt(), 88);
     const QString logUrl = report.value(QStringLiteral("logUrl")).toString();
-    QVERIFY(service.uploadedFile(logUrl).contains("classroom socket error 4"));
-    QCOMPARE(service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
+    QVERIFY(m_service.uploadedFile(logUrl).contains("classroom socket error 4"));
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
     QVERIFY(uploadCopies().isEmpty());
 }
 
@@ -119,26 +129,45 @@ void TstUploadOperation::failedUploadDoesNotBlockTheNext()
     LuLogger::instance()->errorLog(QStringLiteral("first failure"));
     lutest::Script broken;
     broken.httpStatus = 500;
-    service.script(QStringLiteral("/file/upload"), broken);
+    m_service.script(QStringLiteral("/file/upload"), broken);
     LuUploadOperationController::instance()->uploadErrorLog();
-    QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(QStringLiteral("/file/upload")).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1, 10000);
     // The failed upload leaves its copy; a later upload of the same day must still go out.
     QTRY_COMPARE(uploadCopies().size(), 1);
 
-    service.clearScripts();
+    m_service.clearScripts();
     LuLogger::instance()->errorLog(QStringLiteral("second failure"));
     QTRY_VERIFY_WITH_TIMEOUT(
         [this] {
             // The first answer may still be on its way; retry until an upload starts.
-            if (service.requestsTo(QStringLiteral("/file/upload")).size() < 2)
+            if (m_service.requestsTo(QStringLiteral("/file/upload")).size() < 2)
                 LuUploadOperationController::instance()->uploadErrorLog();
             return !reportOfType(5).isEmpty();
         }(),
         10000);
     const QString logUrl = reportOfType(5).value(QStringLiteral("logUrl")).toString();
-    QVERIFY(service.uploadedFile(logUrl).contains("second failure"));
+    QVERIFY(m_service.uploadedFile(logUrl).contains("second failure"));
     QVERIFY(reportOfType(5).value(QStringLiteral("userId")).toInt() == 42);
     QTRY_VERIFY(uploadCopies().isEmpty());
+}
+
+void TstUploadOperation::secondCallWhileUploadRunsUploadsOnce()
+{
+    QTRY_VERIFY(uploadCopies().isEmpty());
+    LuLogger::instance()->errorLog(QStringLiteral("one upload only"));
+    lutest::Script slow;
+    slow.delayMs = 1500;
+    m_service.script(QStringLiteral("/file/upload"), slow);
+    LuUploadOperationController::instance()->uploadErrorLog();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1, 10000);
+
+    // The copy in flight is the upload's own, not a stale one: the second call does nothing.
+    LuUploadOperationController::instance()->uploadErrorLog();
+    QCOMPARE(uploadCopies().size(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(reportCount(5) == 1 && uploadCopies().isEmpty(), 10000);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
+    QCOMPARE(reportCount(5), 1);
 }
 
 QTEST_MAIN(TstUploadOperation)

@@ -54,10 +54,10 @@ namespace {
 
 // The stored user record and the saved user id differ on purpose, so that a request that sends the
 // wrong one of the two is caught.
-const int kStoredUserId = 77;
-const int kSavedUserId = StudentRoutes::sampleStudentId;
-const QString kToken = QStringLiteral("token-of-the-test");
-const int kCurrentLessonId = StudentRoutes::firstLessonId;
+const int s_storedUserId = 77;
+const int s_savedUserId = StudentRoutes::s_sampleStudentId;
+const QString s_token = QStringLiteral("token-of-the-test");
+const int s_currentLessonId = StudentRoutes::s_firstLessonId;
 
 // Log label and failure word of each request.
 struct Labels {
@@ -67,7 +67,7 @@ struct Labels {
 
 const QMap<QString, Labels>& labels()
 {
-    static const QMap<QString, Labels> map {
+    static const QMap<QString, Labels> s_map {
         { QStringLiteral("login"), { QStringLiteral("LuStudentHttpLogin"), QStringLiteral("json解析异常") } },
         { QStringLiteral("verifyCode"), { QStringLiteral("LuStudentHttpVerifyCode"), QStringLiteral("json解析异常") } },
         { QStringLiteral("userInformation"),
@@ -103,21 +103,21 @@ const QMap<QString, Labels>& labels()
         { QStringLiteral("uploadHomeworkNoAudio"),
             { QStringLiteral("LuStudentHttpUploadHomeworkDetail"), QStringLiteral("json解析异常") } },
     };
-    return map;
+    return s_map;
 }
 
 // Delegates made by the test factory: which kinds were created, and what each one was told.
-QStringList g_createdDelegates;
-QList<int> g_delegateCodes;
+QStringList s_createdDelegates;
+QList<int> s_delegateCodes;
 
 class RecordingDelegate : public LuHttpErrorDelegate {
 public:
-    void onError(bool, int errorCode, const QString&) override { g_delegateCodes.append(errorCode); }
+    void onError(bool, int errorCode, const QString&) override { s_delegateCodes.append(errorCode); }
 };
 
 LuHttpErrorDelegate* recordingFactory(LuStudentRequestBase::DelegateKind kind)
 {
-    g_createdDelegates.append(
+    s_createdDelegates.append(
         kind == LuStudentRequestBase::TokenErrorDelegate ? QStringLiteral("token") : QStringLiteral("courseEmpty"));
     return new RecordingDelegate;
 }
@@ -200,24 +200,24 @@ private:
     std::shared_ptr<Answer> run(const QString& name);
     void setServerApi(const QString& api);
 
-    LocalService service;
-    LuStudentRequestBase::DelegateFactory previousFactory = nullptr;
+    LocalService m_service;
+    LuStudentRequestBase::DelegateFactory m_previousFactory = nullptr;
 };
 
 void TestStudentRequests::initTestCase()
 {
     registerLuMetaTypes();
-    QVERIFY(service.start());
-    StudentRoutes::install(service);
+    QVERIFY(m_service.start());
+    StudentRoutes::install(m_service);
     ThreadManager::ensureStarted(ThreadManager::httpThread());
-    previousFactory = LuStudentRequestBase::setDelegateFactory(&recordingFactory);
+    m_previousFactory = LuStudentRequestBase::setDelegateFactory(&recordingFactory);
 }
 
 void TestStudentRequests::cleanupTestCase()
 {
-    LuStudentRequestBase::setDelegateFactory(previousFactory);
+    LuStudentRequestBase::setDelegateFactory(m_previousFactory);
     ThreadManager::releaseThreads();
-    service.stop();
+    m_service.stop();
 }
 
 void TestStudentRequests::setServerApi(const QString& api)
@@ -229,24 +229,24 @@ void TestStudentRequests::setServerApi(const QString& api)
 
 void TestStudentRequests::init()
 {
-    setServerApi(service.baseUrl());
-    service.clearRequests();
-    service.clearScripts();
-    g_createdDelegates.clear();
-    g_delegateCodes.clear();
+    setServerApi(m_service.baseUrl());
+    m_service.clearRequests();
+    m_service.clearScripts();
+    s_createdDelegates.clear();
+    s_delegateCodes.clear();
 
     LuStudentDataManager* store = LuStudentDataManager::instance();
     store->clearStudentData();
     UserData user;
-    user.id = kStoredUserId;
+    user.id = s_storedUserId;
     user.cnName = QStringLiteral("旧名字");
-    user.accessToken = kToken;
+    user.accessToken = s_token;
     store->setUserData(user);
-    LuStudentSettings::setUserId(kSavedUserId);
+    LuStudentSettings::setUserId(s_savedUserId);
     store->setDebugMode(false);
 
     LuCourseBriefInfo lesson;
-    lesson.id = kCurrentLessonId;
+    lesson.id = s_currentLessonId;
     store->setCurrentCourseBriefInfo(lesson);
     store->setLoginInfo({ QStringLiteral("13912345678"), QStringLiteral("246810") });
     LuVerifyCodeInfo verify;
@@ -328,14 +328,14 @@ std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
         request = new LuStudentHttpEndClass;
     } else if (name == QLatin1String("award")) {
         auto* award = new LuStudentHttpSendAward;
-        award->setClassSchId(StudentRoutes::secondLessonId);
+        award->setClassSchId(StudentRoutes::s_secondLessonId);
         award->setAwardCnt(3);
         request = award;
     } else if (name == QLatin1String("courses")) {
         request = new LuStudentHttpGetCourseList;
     } else if (name == QLatin1String("courseParts")) {
         auto* parts = new LuStudentHttpGetCoursePartDetailList;
-        parts->setCourseId(StudentRoutes::secondCourseId);
+        parts->setCourseId(StudentRoutes::s_secondCourseId);
         request = parts;
     } else if (name == QLatin1String("records")) {
         auto* records = new LuStudentHttpGetCourseRecordList;
@@ -348,7 +348,7 @@ std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
         request = records;
     } else if (name == QLatin1String("performance")) {
         auto* performance = new LuStudentHttpGetCoursePerformanceInfoList;
-        performance->setClassSchId(StudentRoutes::firstRecordId);
+        performance->setClassSchId(StudentRoutes::s_firstRecordId);
         connect(
             performance, &LuStudentHttpGetCoursePerformanceInfoList::httpRequestFinished, this,
             [answer](bool ok, int code, const QString& message, const LuCoursePerformanceInfoList& list) {
@@ -358,7 +358,7 @@ std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
         request = performance;
     } else if (name == QLatin1String("homework")) {
         auto* homework = new LuStudentHttpGetHomeworkDetail;
-        homework->setClassSchId(StudentRoutes::firstRecordId);
+        homework->setClassSchId(StudentRoutes::s_firstRecordId);
         connect(
             homework, &LuStudentHttpGetHomeworkDetail::httpRequestFinished, this,
             [answer](bool ok, int code, const QString& message, const LuCourseHomeworkInfo& info) {
@@ -368,7 +368,7 @@ std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
         request = homework;
     } else if (name == QLatin1String("lessonDetail")) {
         auto* detail = new LuStudentHttpGetCourseDetail;
-        detail->setClassSchId(StudentRoutes::firstRecordId);
+        detail->setClassSchId(StudentRoutes::s_firstRecordId);
         connect(
             detail, &LuStudentHttpGetCourseDetail::httpRequestFinished, this,
             [answer](bool ok, int code, const QString& message, const LuCourseDetailInfo& info) {
@@ -378,7 +378,7 @@ std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
         request = detail;
     } else if (name == QLatin1String("uploadHomework") || name == QLatin1String("uploadHomeworkNoAudio")) {
         auto* upload = new LuStudentHttpUploadHomeworkDetail;
-        upload->setClassSchId(StudentRoutes::firstRecordId);
+        upload->setClassSchId(StudentRoutes::s_firstRecordId);
         if (name == QLatin1String("uploadHomework"))
             upload->setAudioUrls(
                 { QStringLiteral("https://files.example/b.mp3"), QStringLiteral("https://files.example/a.mp3") });
@@ -427,10 +427,10 @@ void TestStudentRequests::sendsItsCall_data()
     const QStringList none;
     const QStringList token { QStringLiteral("token") };
     const QStringList tokenAndCourse { QStringLiteral("token"), QStringLiteral("courseEmpty") };
-    const QString saved = QString::number(kSavedUserId);
+    const QString saved = QString::number(s_savedUserId);
     const auto json = [](const QJsonObject& object) { return QJsonDocument(object).toJson(); };
-    const QJsonObject lessonBody { { QStringLiteral("stuId"), kStoredUserId },
-        { QStringLiteral("classSchId"), kCurrentLessonId } };
+    const QJsonObject lessonBody { { QStringLiteral("stuId"), s_storedUserId },
+        { QStringLiteral("classSchId"), s_currentLessonId } };
 
     QTest::newRow("sign-in") << "login"
                              << "POST"
@@ -450,7 +450,7 @@ void TestStudentRequests::sendsItsCall_data()
                                       << QByteArray() << true << false << token;
     QTest::newRow("profile update")
         << "profile"
-        << "PUT" << QStringLiteral("/qm-common/user/%1").arg(kStoredUserId) << QString()
+        << "PUT" << QStringLiteral("/qm-common/user/%1").arg(s_storedUserId) << QString()
         << json({ { QStringLiteral("portrait"), QStringLiteral("https://pictures.example/p.png") },
                { QStringLiteral("cnName"), QStringLiteral("小红") },
                { QStringLiteral("enName"), QStringLiteral("Lily") },
@@ -458,7 +458,7 @@ void TestStudentRequests::sendsItsCall_data()
         << true << true << token;
     QTest::newRow("profile update, picture unchanged")
         << "profileNoPortrait"
-        << "PUT" << QStringLiteral("/qm-common/user/%1").arg(kStoredUserId) << QString()
+        << "PUT" << QStringLiteral("/qm-common/user/%1").arg(s_storedUserId) << QString()
         << json({ { QStringLiteral("cnName"), QStringLiteral("小红") },
                { QStringLiteral("enName"), QStringLiteral("Lily") },
                { QStringLiteral("birDate"), QStringLiteral("2015-03-04") }, { QStringLiteral("sex"), 2 } })
@@ -476,7 +476,7 @@ void TestStudentRequests::sendsItsCall_data()
     QTest::newRow("is paid") << "isPay"
                              << "GET"
                              << "/qm-client/class-sch/isPay"
-                             << QStringLiteral("stuId=%1&id=%2").arg(saved).arg(kCurrentLessonId) << QByteArray()
+                             << QStringLiteral("stuId=%1&id=%2").arg(saved).arg(s_currentLessonId) << QByteArray()
                              << true << false << token;
     QTest::newRow("preview start") << "startPrepare"
                                    << "POST"
@@ -497,8 +497,8 @@ void TestStudentRequests::sendsItsCall_data()
     QTest::newRow("award") << "award"
                            << "POST"
                            << "/qm-client/stu-lesson-detail/award" << QString()
-                           << json({ { QStringLiteral("stuId"), kSavedUserId },
-                                  { QStringLiteral("classSchId"), StudentRoutes::secondLessonId },
+                           << json({ { QStringLiteral("stuId"), s_savedUserId },
+                                  { QStringLiteral("classSchId"), StudentRoutes::s_secondLessonId },
                                   { QStringLiteral("awardCnt"), 3 } })
                            << true << true << token;
     QTest::newRow("course list") << "courses"
@@ -507,7 +507,7 @@ void TestStudentRequests::sendsItsCall_data()
                                  << "num=1&row=500" << QByteArray() << true << false << token;
     QTest::newRow("lesson list") << "courseParts"
                                  << "GET"
-                                 << QStringLiteral("/qm-client/course-detail/%1").arg(StudentRoutes::secondCourseId)
+                                 << QStringLiteral("/qm-client/course-detail/%1").arg(StudentRoutes::s_secondCourseId)
                                  << "num=1&row=500" << QByteArray() << true << false << token;
     QTest::newRow("class records") << "records"
                                    << "GET" << QString(QStringLiteral("/qm-client/stu-lesson-detail/") + saved)
@@ -516,24 +516,24 @@ void TestStudentRequests::sendsItsCall_data()
         << "performance"
         << "GET"
         << "/qm-client/stu-lesson-detail/listOnSameClass"
-        << QStringLiteral("classSchId=%1&stuId=%2").arg(StudentRoutes::firstRecordId).arg(saved) << QByteArray() << true
-        << false << token;
+        << QStringLiteral("classSchId=%1&stuId=%2").arg(StudentRoutes::s_firstRecordId).arg(saved) << QByteArray()
+        << true << false << token;
     QTest::newRow("homework detail")
         << "homework"
         << "GET"
         << "/qm-client/stu-work-detail/getByStuIdAndClassSchId"
-        << QStringLiteral("classSchId=%1&stuId=%2").arg(StudentRoutes::firstRecordId).arg(saved) << QByteArray() << true
-        << false << token;
+        << QStringLiteral("classSchId=%1&stuId=%2").arg(StudentRoutes::s_firstRecordId).arg(saved) << QByteArray()
+        << true << false << token;
     QTest::newRow("lesson detail") << "lessonDetail"
                                    << "GET"
-                                   << QStringLiteral("/qm-client/class-sch/%1").arg(StudentRoutes::firstRecordId)
+                                   << QStringLiteral("/qm-client/class-sch/%1").arg(StudentRoutes::s_firstRecordId)
                                    << QString() << QByteArray() << true << false << token;
     // Scores 4.0, 3.5, 3.6 and not scored: two smiles of four.
     QTest::newRow("homework upload") << "uploadHomework"
                                      << "POST"
                                      << "/qm-client/stu-work-detail/do" << QString()
-                                     << json({ { QStringLiteral("classSchId"), StudentRoutes::firstRecordId },
-                                            { QStringLiteral("stuId"), kSavedUserId },
+                                     << json({ { QStringLiteral("classSchId"), StudentRoutes::s_firstRecordId },
+                                            { QStringLiteral("stuId"), s_savedUserId },
                                             { QStringLiteral("audioUrls"),
                                                 QJsonArray { QStringLiteral("https://files.example/b.mp3"),
                                                     QStringLiteral("https://files.example/a.mp3") } },
@@ -544,8 +544,8 @@ void TestStudentRequests::sendsItsCall_data()
         << "uploadHomeworkNoAudio"
         << "POST"
         << "/qm-client/stu-work-detail/do" << QString()
-        << json({ { QStringLiteral("classSchId"), StudentRoutes::firstRecordId },
-               { QStringLiteral("stuId"), kSavedUserId }, { QStringLiteral("audioUrls"), QJsonArray() },
+        << json({ { QStringLiteral("classSchId"), StudentRoutes::s_firstRecordId },
+               { QStringLiteral("stuId"), s_savedUserId }, { QStringLiteral("audioUrls"), QJsonArray() },
                { QStringLiteral("questionCnt"), 4 }, { QStringLiteral("smileCnt"), 2 },
                { QStringLiteral("version"), 2 } })
         << true << true << token;
@@ -566,9 +566,9 @@ void TestStudentRequests::sendsItsCall()
     std::shared_ptr<Answer> answer = run(name);
     QVERIFY(answer->done);
     QVERIFY2(answer->ok, qPrintable(answer->message));
-    QCOMPARE(g_createdDelegates, delegates);
+    QCOMPARE(s_createdDelegates, delegates);
 
-    const QList<RecordedRequest> sent = service.requests();
+    const QList<RecordedRequest> sent = m_service.requests();
     QCOMPARE(sent.size(), 1);
     const RecordedRequest& request = sent.first();
     QCOMPARE(request.method, method);
@@ -578,17 +578,17 @@ void TestStudentRequests::sendsItsCall()
     QCOMPARE(request.header(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
     QCOMPARE(request.hasHeader(QStringLiteral("access-token")), withToken);
     if (withToken)
-        QCOMPARE(request.header(QStringLiteral("access-token")), kToken);
+        QCOMPARE(request.header(QStringLiteral("access-token")), s_token);
     if (method == QLatin1String("POST") || method == QLatin1String("PUT"))
         QCOMPARE(request.header(QStringLiteral("Content-Length")), QString::number(body.size()));
 
     // The send line: the URL, directly followed by the body where it is logged; then the outcome.
     const QString log = logText(logStart);
-    const QString url = service.baseUrl() + path + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
+    const QString url = m_service.baseUrl() + path + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
     QVERIFY2(log.contains(url + (bodyLogged ? QStringLiteral("{\n") : QStringLiteral("\r\n"))), qPrintable(log));
     QVERIFY2(log.contains(labels().value(name).label + QStringLiteral(" 正常返回")), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("246810")));
-    QVERIFY(!log.contains(kToken));
+    QVERIFY(!log.contains(s_token));
     QVERIFY(!log.contains(LocalService::sampleToken()));
 
     // One answer, then the request is gone.
@@ -603,10 +603,10 @@ void TestStudentRequests::signInStoresUser()
     QVERIFY(answer->done);
     QCOMPARE(answer->ok, true);
     QCOMPARE(answer->code, 0);
-    QCOMPARE(store->userData().id, StudentRoutes::sampleStudentId);
+    QCOMPARE(store->userData().id, StudentRoutes::s_sampleStudentId);
     QCOMPARE(store->userData().cnName, QStringLiteral("小明"));
     QCOMPARE(store->userData().accessToken, LocalService::sampleToken());
-    QCOMPARE(LuStudentSettings::userId(), StudentRoutes::sampleStudentId);
+    QCOMPARE(LuStudentSettings::userId(), StudentRoutes::s_sampleStudentId);
     QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
     QCOMPARE(changed.count(), 1);
     // The send log shows the number and the channel, never the code.
@@ -619,23 +619,23 @@ void TestStudentRequests::signInStoresUser()
     Script script;
     script.errorCode = 3;
     script.errorMessage = QStringLiteral("验证码错误");
-    service.script(QStringLiteral("/qm-common/oauth/sms/stu"), script);
+    m_service.script(QStringLiteral("/qm-common/oauth/sms/stu"), script);
     UserData before = store->userData();
-    before.id = kStoredUserId;
-    before.accessToken = kToken;
+    before.id = s_storedUserId;
+    before.accessToken = s_token;
     store->setUserData(before);
     answer = run(QStringLiteral("login"));
     QCOMPARE(answer->ok, false);
     QCOMPARE(answer->code, 3);
     QCOMPARE(answer->message, QStringLiteral("验证码错误"));
-    QCOMPARE(store->userData().id, kStoredUserId);
-    QCOMPARE(LuStudentSettings::accessToken(), kToken);
+    QCOMPARE(store->userData().id, s_storedUserId);
+    QCOMPARE(LuStudentSettings::accessToken(), s_token);
 }
 
 void TestStudentRequests::userInformationMergesIntoStoredRecord()
 {
     // The reply names another id and token and has no Chinese name.
-    service.addRoute(QStringLiteral("GET"), QStringLiteral("/qm-common/user-stu/[0-9]+"), [](const RecordedRequest&) {
+    m_service.addRoute(QStringLiteral("GET"), QStringLiteral("/qm-common/user-stu/[0-9]+"), [](const RecordedRequest&) {
         Reply reply;
         reply.data
             = QJsonObject { { QStringLiteral("id"), 999 }, { QStringLiteral("accessToken"), QStringLiteral("other") },
@@ -644,10 +644,10 @@ void TestStudentRequests::userInformationMergesIntoStoredRecord()
     });
     LuStudentDataManager* store = LuStudentDataManager::instance();
     std::shared_ptr<Answer> answer = run(QStringLiteral("userInformation"));
-    service.addRoute(
+    m_service.addRoute(
         QStringLiteral("GET"), QStringLiteral("/qm-common/user-stu/[0-9]+"), [this](const RecordedRequest&) {
             Reply reply;
-            reply.data = service.sampleStudent();
+            reply.data = m_service.sampleStudent();
             return reply;
         });
     QCOMPARE(answer->ok, true);
@@ -655,14 +655,14 @@ void TestStudentRequests::userInformationMergesIntoStoredRecord()
     QCOMPARE(user.cnName, QStringLiteral("旧名字"));
     QCOMPARE(user.enName, QStringLiteral("Tommy"));
     QCOMPARE(user.awardCnt, 40);
-    QCOMPARE(user.id, kSavedUserId);
-    QCOMPARE(user.accessToken, kToken);
-    QCOMPARE(LuStudentSettings::accessToken(), kToken);
+    QCOMPARE(user.id, s_savedUserId);
+    QCOMPARE(user.accessToken, s_token);
+    QCOMPARE(LuStudentSettings::accessToken(), s_token);
 
     // A failed reload keeps the stored record.
     Script script;
     script.success = false;
-    service.script(QStringLiteral("/qm-common/user-stu/%1").arg(kSavedUserId), script);
+    m_service.script(QStringLiteral("/qm-common/user-stu/%1").arg(s_savedUserId), script);
     answer = run(QStringLiteral("userInformation"));
     QCOMPARE(answer->ok, false);
     QCOMPARE(store->userData().enName, QStringLiteral("Tommy"));
@@ -670,7 +670,7 @@ void TestStudentRequests::userInformationMergesIntoStoredRecord()
 
 void TestStudentRequests::scheduleStoresListThenTotal()
 {
-    service.addRoute(
+    m_service.addRoute(
         QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/listByStuId"), [](const RecordedRequest&) {
             Reply reply;
             reply.data = StudentRoutes::sampleSchedule();
@@ -685,7 +685,7 @@ void TestStudentRequests::scheduleStoresListThenTotal()
     QTRY_COMPARE(changed.count(), 1);
     const LuCourseBriefInfoList list = store->courseBriefInfoList();
     QCOMPARE(list.size(), 3);
-    QCOMPARE(list.first().id, StudentRoutes::firstLessonId);
+    QCOMPARE(list.first().id, StudentRoutes::s_firstLessonId);
     QCOMPARE(list.first().duration, 1800);
     QCOMPARE(list.first().isPay, true);
     // The total is the service's, not the number of lessons received.
@@ -694,13 +694,13 @@ void TestStudentRequests::scheduleStoresListThenTotal()
     // A reply of the wrong shape leaves the schedule as it was.
     Script script;
     script.wrongTypes = true;
-    service.script(QStringLiteral("/qm-client/class-sch/listByStuId"), script);
+    m_service.script(QStringLiteral("/qm-client/class-sch/listByStuId"), script);
     answer = run(QStringLiteral("schedule"));
     QCOMPARE(answer->ok, false);
     QCOMPARE(answer->code, 0);
     QCOMPARE(store->courseBriefInfoList().size(), 3);
     QCOMPARE(store->courseBriefInfoTotal(), 9);
-    service.addRoute(
+    m_service.addRoute(
         QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/listByStuId"), [](const RecordedRequest&) {
             Reply reply;
             reply.data = StudentRoutes::sampleSchedule();
@@ -715,20 +715,20 @@ void TestStudentRequests::noticeListsAreStored()
     QVERIFY(run(QStringLiteral("courses"))->ok);
     const LuCourseInfoList courses = store->courseInfoList();
     QCOMPARE(courses.size(), 2);
-    QCOMPARE(courses.at(1).id, StudentRoutes::secondCourseId);
+    QCOMPARE(courses.at(1).id, StudentRoutes::s_secondCourseId);
     QCOMPARE(courses.at(1).enName, QStringLiteral("Phonics"));
 
     QVERIFY(run(QStringLiteral("courseParts"))->ok);
     const LuCoursePartDetailInfoList parts = store->coursePartDetailInfoList();
     QCOMPARE(parts.size(), 3);
-    QCOMPARE(parts.first().courseId, StudentRoutes::secondCourseId);
+    QCOMPARE(parts.first().courseId, StudentRoutes::s_secondCourseId);
     QCOMPARE(parts.first().isUse, true);
     QCOMPARE(parts.last().isUse, false);
 
     // A failed reload keeps the previous lists.
     Script script;
     script.errorCode = 5;
-    service.script(QStringLiteral("/qm-client/course-info"), script);
+    m_service.script(QStringLiteral("/qm-client/course-info"), script);
     QCOMPARE(run(QStringLiteral("courses"))->code, 5);
     QCOMPARE(store->courseInfoList().size(), 2);
 }
@@ -741,33 +741,33 @@ void TestStudentRequests::typedAnswersCarryDecodedResults()
 
     answer = run(QStringLiteral("prepareEnd"));
     QCOMPARE(answer->ok, true);
-    QCOMPARE(answer->payload.value(0).toInt(), StudentRoutes::prepareAwardCount);
+    QCOMPARE(answer->payload.value(0).toInt(), StudentRoutes::s_prepareAwardCount);
 
     answer = run(QStringLiteral("records"));
     QCOMPARE(answer->ok, true);
     const auto records = answer->payload.value(0).value<LuCourseRecordInfoList>();
     QCOMPARE(records.size(), 2);
-    QCOMPARE(records.first().classSchId, StudentRoutes::firstRecordId);
+    QCOMPARE(records.first().classSchId, StudentRoutes::s_firstRecordId);
     QCOMPARE(records.first().isMvp, true);
     QCOMPARE(records.first().tchEnName, QStringLiteral("Anna"));
 
     answer = run(QStringLiteral("homework"));
     QCOMPARE(answer->ok, true);
     const auto homework = answer->payload.value(0).value<LuCourseHomeworkInfo>();
-    QCOMPARE(homework.score, StudentRoutes::homeworkScore);
-    QCOMPARE(homework.courseDetailWorkUrl, service.baseUrl() + QLatin1String(StudentRoutes::workListPath));
+    QCOMPARE(homework.score, StudentRoutes::s_homeworkScore);
+    QCOMPARE(homework.courseDetailWorkUrl, m_service.baseUrl() + QLatin1String(StudentRoutes::s_workListPath));
 
     answer = run(QStringLiteral("lessonDetail"));
     QCOMPARE(answer->ok, true);
     const auto detail = answer->payload.value(0).value<LuCourseDetailInfo>();
-    QCOMPARE(detail.id, StudentRoutes::firstRecordId);
+    QCOMPARE(detail.id, StudentRoutes::s_firstRecordId);
     QCOMPARE(detail.courseEnName, QStringLiteral("Starter English"));
     QVERIFY(detail.classDate.isValid());
 
     answer = run(QStringLiteral("uploadHomework"));
     QCOMPARE(answer->ok, true);
-    QCOMPARE(answer->payload.value(0).toInt(), StudentRoutes::homeworkAwardCount);
-    QCOMPARE(answer->payload.value(1).toFloat(), float(StudentRoutes::homeworkScore));
+    QCOMPARE(answer->payload.value(0).toInt(), StudentRoutes::s_homeworkAwardCount);
+    QCOMPARE(answer->payload.value(1).toFloat(), float(StudentRoutes::s_homeworkScore));
 
     // None of these writes the store.
     QVERIFY(LuStudentDataManager::instance()->afterClassCourseRecordInfoList().isEmpty());
@@ -776,16 +776,16 @@ void TestStudentRequests::typedAnswersCarryDecodedResults()
 
 void TestStudentRequests::paidCheckReadsOnlyJsonTrue()
 {
-    service.addRoute(QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/isPay"), [](const RecordedRequest&) {
+    m_service.addRoute(QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/isPay"), [](const RecordedRequest&) {
         Reply reply;
         reply.data = 1;
         return reply;
     });
     std::shared_ptr<Answer> answer = run(QStringLiteral("isPay"));
-    service.addRoute(
+    m_service.addRoute(
         QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/isPay"), [](const RecordedRequest& request) {
             Reply reply;
-            reply.data = request.query.endsWith(QStringLiteral("id=%1").arg(StudentRoutes::firstLessonId));
+            reply.data = request.query.endsWith(QStringLiteral("id=%1").arg(StudentRoutes::s_firstLessonId));
             return reply;
         });
     QCOMPARE(answer->ok, true);
@@ -799,7 +799,7 @@ void TestStudentRequests::ownPerformanceEntryComesFirstAndIsMarked_data()
     QTest::addColumn<bool>("firstMarked");
 
     // The sample list holds 1235, the sample student, 1236.
-    QTest::newRow("own entry second") << int(StudentRoutes::sampleStudentId) << int(StudentRoutes::sampleStudentId)
+    QTest::newRow("own entry second") << int(StudentRoutes::s_sampleStudentId) << int(StudentRoutes::s_sampleStudentId)
                                       << true;
     QTest::newRow("own entry last") << 1236 << 1236 << true;
     QTest::newRow("no own entry") << 555 << 1235 << false;
@@ -815,7 +815,7 @@ void TestStudentRequests::ownPerformanceEntryComesFirstAndIsMarked()
     UserData user = LuStudentDataManager::instance()->userData();
     user.id = storedId;
     LuStudentDataManager::instance()->setUserData(user);
-    LuStudentSettings::setUserId(kSavedUserId);
+    LuStudentSettings::setUserId(s_savedUserId);
 
     std::shared_ptr<Answer> answer = run(QStringLiteral("performance"));
     QCOMPARE(answer->ok, true);
@@ -828,19 +828,19 @@ void TestStudentRequests::ownPerformanceEntryComesFirstAndIsMarked()
     QSet<int> ids;
     for (const LuCoursePerformanceInfo& entry : list)
         ids.insert(entry.stuId);
-    QCOMPARE(ids, (QSet<int> { 1235, int(StudentRoutes::sampleStudentId), 1236 }));
+    QCOMPARE(ids, (QSet<int> { 1235, int(StudentRoutes::s_sampleStudentId), 1236 }));
 }
 
 void TestStudentRequests::homeworkUploadWithoutDataGivesZeros()
 {
-    service.addRoute(QStringLiteral("POST"), QStringLiteral("/qm-client/stu-work-detail/do"),
+    m_service.addRoute(QStringLiteral("POST"), QStringLiteral("/qm-client/stu-work-detail/do"),
         [](const RecordedRequest&) { return Reply(); });
     std::shared_ptr<Answer> answer = run(QStringLiteral("uploadHomework"));
-    service.addRoute(
+    m_service.addRoute(
         QStringLiteral("POST"), QStringLiteral("/qm-client/stu-work-detail/do"), [](const RecordedRequest&) {
             Reply reply;
-            reply.data = QJsonObject { { QStringLiteral("awardCnt"), StudentRoutes::homeworkAwardCount },
-                { QStringLiteral("score"), StudentRoutes::homeworkScore } };
+            reply.data = QJsonObject { { QStringLiteral("awardCnt"), StudentRoutes::s_homeworkAwardCount },
+                { QStringLiteral("score"), StudentRoutes::s_homeworkScore } };
             return reply;
         });
     QCOMPARE(answer->ok, true);
@@ -862,7 +862,7 @@ void TestStudentRequests::failuresAnswerWithEmptyResult_data()
         // The decoder reads a payload of another type as a default value rather than failing.
         bool scalar;
     };
-    const QString saved = QString::number(kSavedUserId);
+    const QString saved = QString::number(s_savedUserId);
     const QList<Target> targets {
         { "login", QStringLiteral("/qm-common/oauth/sms/stu"), false },
         { "enterClass", QStringLiteral("/qm-client/stu-lesson-detail/start"), true },
@@ -871,7 +871,7 @@ void TestStudentRequests::failuresAnswerWithEmptyResult_data()
         { "records", QStringLiteral("/qm-client/stu-lesson-detail/") + saved, false },
         { "performance", QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass"), false },
         { "homework", QStringLiteral("/qm-client/stu-work-detail/getByStuIdAndClassSchId"), false },
-        { "lessonDetail", QStringLiteral("/qm-client/class-sch/%1").arg(StudentRoutes::firstRecordId), false },
+        { "lessonDetail", QStringLiteral("/qm-client/class-sch/%1").arg(StudentRoutes::s_firstRecordId), false },
         { "uploadHomework", QStringLiteral("/qm-client/stu-work-detail/do"), true },
     };
     const QString network = QStringLiteral("网络异常");
@@ -919,7 +919,7 @@ void TestStudentRequests::failuresAnswerWithEmptyResult()
     } else {
         script.wrongTypes = true;
     }
-    service.script(path, script);
+    m_service.script(path, script);
 
     const LogMark logStart = logMark();
     const UserData before = LuStudentDataManager::instance()->userData();
@@ -931,7 +931,7 @@ void TestStudentRequests::failuresAnswerWithEmptyResult()
         QCOMPARE(answer->message, message);
     }
     if (failure != QLatin1String("refused"))
-        QCOMPARE(service.requestsTo(path).size(), 1);
+        QCOMPARE(m_service.requestsTo(path).size(), 1);
     if (!ok && failure != QLatin1String("refused") && failure != QLatin1String("http500")) {
         const Labels words = labels().value(name);
         QVERIFY(logText(logStart).contains(words.label + QLatin1Char(' ') + words.failureWord));
@@ -958,7 +958,7 @@ void TestStudentRequests::failuresAnswerWithEmptyResult()
         QVERIFY(info.courseEnName.isEmpty());
     } else if (name == QLatin1String("login")) {
         QCOMPARE(LuStudentDataManager::instance()->userData().id, before.id);
-        QCOMPARE(LuStudentSettings::accessToken(), kToken);
+        QCOMPARE(LuStudentSettings::accessToken(), s_token);
     }
     QTRY_VERIFY(answer->request.isNull());
 }
@@ -967,22 +967,22 @@ void TestStudentRequests::delegatesSeeServerCode()
 {
     Script script;
     script.errorCode = 102;
-    service.script(QStringLiteral("/qm-client/stu-lesson-detail/start"), script);
+    m_service.script(QStringLiteral("/qm-client/stu-lesson-detail/start"), script);
     std::shared_ptr<Answer> answer = run(QStringLiteral("enterClass"));
     QCOMPARE(answer->ok, false);
     QCOMPARE(answer->code, 102);
     // Both delegates hear the code, after the caller's answer.
-    QTRY_COMPARE(g_delegateCodes, (QList<int> { 102, 102 }));
+    QTRY_COMPARE(s_delegateCodes, (QList<int> { 102, 102 }));
 
     // Sign-in carries none.
-    g_delegateCodes.clear();
-    g_createdDelegates.clear();
-    service.script(QStringLiteral("/qm-common/oauth/sms/stu"), script);
+    s_delegateCodes.clear();
+    s_createdDelegates.clear();
+    m_service.script(QStringLiteral("/qm-common/oauth/sms/stu"), script);
     answer = run(QStringLiteral("login"));
     QCOMPARE(answer->code, 102);
-    QVERIFY(g_createdDelegates.isEmpty());
+    QVERIFY(s_createdDelegates.isEmpty());
     QTRY_VERIFY(answer->request.isNull());
-    QVERIFY(g_delegateCodes.isEmpty());
+    QVERIFY(s_delegateCodes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStudentRequests)

@@ -66,19 +66,23 @@ QString RecordedRequest::header(const QString& name) const
 }
 
 LocalService::LocalService()
-    : svr(std::make_unique<httplib::Server>())
+    : m_svr(std::make_unique<httplib::Server>())
 {
     // Each client keeps its connection while its request lives; a wide pool keeps a hundred
     // requests in flight from queueing behind each other.
-    svr->new_task_queue = [] { return new httplib::ThreadPool(64); };
-    svr->set_keep_alive_timeout(2);
+    m_svr->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    m_svr->set_keep_alive_timeout(2);
+    // An answer goes out in several writes (headers, then body); without this, Nagle's algorithm holds
+    // the body back until the client acknowledges the headers, which a kept-alive client delays by
+    // tens of milliseconds.
+    m_svr->set_tcp_nodelay(true);
     auto handler
         = [this](const httplib::Request& request, httplib::Response& response) { dispatch(request, &response); };
-    svr->Get(".*", handler);
-    svr->Post(".*", handler);
-    svr->Put(".*", handler);
-    svr->Delete(".*", handler);
-    svr->Patch(".*", handler);
+    m_svr->Get(".*", handler);
+    m_svr->Post(".*", handler);
+    m_svr->Put(".*", handler);
+    m_svr->Delete(".*", handler);
+    m_svr->Patch(".*", handler);
     addBuiltInRoutes();
 }
 
@@ -89,28 +93,28 @@ LocalService::~LocalService()
 
 bool LocalService::start(int port)
 {
-    if (listener.joinable())
+    if (m_listener.joinable())
         return true;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = false;
     }
     if (port == 0) {
-        boundPort = svr->bind_to_any_port("127.0.0.1");
-        if (boundPort <= 0)
+        m_boundPort = m_svr->bind_to_any_port("127.0.0.1");
+        if (m_boundPort <= 0)
             return false;
     } else {
-        if (!svr->bind_to_port("127.0.0.1", port))
+        if (!m_svr->bind_to_port("127.0.0.1", port))
             return false;
-        boundPort = port;
+        m_boundPort = port;
     }
-    listenerDone = false;
-    listener = std::thread([this] {
-        svr->listen_after_bind();
-        listenerDone = true;
+    m_listenerDone = false;
+    m_listener = std::thread([this] {
+        m_svr->listen_after_bind();
+        m_listenerDone = true;
     });
     // stop() only reaches a server whose accept loop runs.
-    while (!svr->is_running() && !listenerDone)
+    while (!m_svr->is_running() && !m_listenerDone)
         std::this_thread::yield();
     return true;
 }
@@ -118,60 +122,72 @@ bool LocalService::start(int port)
 void LocalService::stop()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
     }
-    stopCondition.notify_all();
-    if (listener.joinable()) {
-        svr->stop();
-        listener.join();
+    m_stopCondition.notify_all();
+    if (m_listener.joinable()) {
+        m_svr->stop();
+        m_listener.join();
     }
 }
 
 int LocalService::port() const
 {
-    return boundPort;
+    return m_boundPort;
 }
 
 QString LocalService::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(boundPort);
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_boundPort);
 }
 
 httplib::Server& LocalService::server()
 {
-    return *svr;
+    return *m_svr;
 }
 
 void LocalService::addRoute(const QString& method, const QString& pathPattern, Handler handler)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    routes.push_back({ method.toUpper().toStdString(), std::regex(pathPattern.toStdString()), std::move(handler) });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_routes.push_back({ method.toUpper().toStdString(), std::regex(pathPattern.toStdString()), std::move(handler) });
+}
+
+LocalService::Handler LocalService::routeFor(const QString& method, const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string wanted = method.toUpper().toStdString();
+    const std::string target = path.toStdString();
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        if (it->method == wanted && std::regex_match(target, it->pattern))
+            return it->handler;
+    }
+    return Handler();
 }
 
 void LocalService::script(const QString& path, const Script& script)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    scripts[path] = script;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts[path] = script;
 }
 
 void LocalService::clearScripts()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    scripts.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts.clear();
 }
 
 QList<RecordedRequest> LocalService::requests() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return recorded;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_recorded;
 }
 
 QList<RecordedRequest> LocalService::requestsTo(const QString& path) const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QList<RecordedRequest> result;
-    for (const RecordedRequest& request : recorded) {
+    for (const RecordedRequest& request : m_recorded) {
         if (request.path == path)
             result.append(request);
     }
@@ -180,14 +196,14 @@ QList<RecordedRequest> LocalService::requestsTo(const QString& path) const
 
 void LocalService::clearRequests()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    recorded.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recorded.clear();
 }
 
 QByteArray LocalService::uploadedFile(const QString& url) const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return uploads.value(QUrl(url).path());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_uploads.value(QUrl(url).path());
 }
 
 QString LocalService::sampleToken()
@@ -248,12 +264,12 @@ void LocalService::addBuiltInRoutes()
     });
     addRoute(QStringLiteral("POST"), QStringLiteral("/file/upload"), [this](const RecordedRequest& request) {
         QJsonArray urls;
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const RecordedPart& part : request.parts) {
             if (part.name != QLatin1String("file"))
                 continue;
-            const QString path = QStringLiteral("/uploads/%1/%2").arg(++uploadCounter).arg(safeName(part.fileName));
-            uploads.insert(path, part.content);
+            const QString path = QStringLiteral("/uploads/%1/%2").arg(++m_uploadCounter).arg(safeName(part.fileName));
+            m_uploads.insert(path, part.content);
             urls.append(QString(baseUrl() + path));
         }
         Reply reply;
@@ -262,9 +278,9 @@ void LocalService::addBuiltInRoutes()
     });
     addRoute(QStringLiteral("GET"), QStringLiteral("/uploads/.*"), [this](const RecordedRequest& request) {
         Reply reply;
-        std::lock_guard<std::mutex> lock(mutex);
-        const auto it = uploads.constFind(request.path);
-        if (it == uploads.cend()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_uploads.constFind(request.path);
+        if (it == m_uploads.cend()) {
             reply.status = 404;
             reply.rawBody = QByteArray("not found");
         } else {
@@ -277,8 +293,8 @@ void LocalService::addBuiltInRoutes()
 
 bool LocalService::waitOrStop(int ms)
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    return !stopCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return !m_stopCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
 }
 
 void LocalService::dispatch(const httplib::Request& request, void* responsePointer)
@@ -302,13 +318,13 @@ void LocalService::dispatch(const httplib::Request& request, void* responsePoint
     std::optional<Script> script;
     Handler handler;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        recorded.append(record);
-        const auto found = scripts.find(record.path);
-        if (found != scripts.end())
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_recorded.append(record);
+        const auto found = m_scripts.find(record.path);
+        if (found != m_scripts.end())
             script = found->second;
         const std::string method = request.method == "HEAD" ? std::string("GET") : request.method;
-        for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
             if (it->method == method && std::regex_match(request.path, it->pattern)) {
                 handler = it->handler;
                 break;

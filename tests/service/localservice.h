@@ -101,6 +101,9 @@ public:
     // Adds a route; pathPattern is a regular expression matched against the whole path. Later
     // routes win over earlier ones, so a test may override a built-in endpoint.
     void addRoute(const QString& method, const QString& pathPattern, Handler handler);
+    // The handler that answers that method and path now (the latest matching route), or an empty
+    // one; a route added over it can hand the requests it does not change on to it.
+    Handler routeFor(const QString& method, const QString& path) const;
     // The underlying server, for extra handlers such as mount points for static files. Mount
     // points are served before the route table; add them before start().
     httplib::Server& server();
@@ -130,19 +133,19 @@ private:
     void dispatch(const httplib::Request& request, void* response);
     bool waitOrStop(int ms);
 
-    std::unique_ptr<httplib::Server> svr;
-    std::thread listener;
-    std::atomic<bool> listenerDone { false };
-    int boundPort = 0;
+    std::unique_ptr<httplib::Server> m_svr;
+    std::thread m_listener;
+    std::atomic<bool> m_listenerDone { false };
+    int m_boundPort = 0;
 
-    mutable std::mutex mutex;
-    std::condition_variable stopCondition;
-    bool stopping = false;
-    std::vector<Route> routes;
-    std::map<QString, Script> scripts;
-    QList<RecordedRequest> recorded;
-    QMap<QString, QByteArray> uploads;
-    int uploadCounter = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopCondition;
+    bool m_stopping = false;
+    std::vector<Route> m_routes;
+    std::map<QString, Script> m_scripts;
+    QList<RecordedRequest> m_recorded;
+    QMap<QString, QByteArray> m_uploads;
+    int m_uploadCounter = 0;
 };
 
 } // namespace lutest

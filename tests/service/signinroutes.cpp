@@ -28,7 +28,7 @@ QStringList SigninRoutes::samplePhones()
 }
 
 SigninRoutes::SigninRoutes(LocalService& service)
-    : answerTokenError(std::make_shared<std::atomic<bool>>(false))
+    : m_answerTokenError(std::make_shared<std::atomic<bool>>(false))
 {
     LocalService* owner = &service;
     service.addRoute(
@@ -37,20 +37,20 @@ SigninRoutes::SigninRoutes(LocalService& service)
             const QString phone = body.value(QStringLiteral("phone")).toString();
             const QString code = body.value(QStringLiteral("smsCode")).toString();
             Reply reply;
-            if (samplePhones().contains(phone) && code == QLatin1String(sampleCode))
+            if (samplePhones().contains(phone) && code == QLatin1String(s_sampleCode))
                 reply.data = owner->sampleStudent();
             else
-                reply.rawBody = failureEnvelope(wrongCodeError, QStringLiteral("验证码错误"));
+                reply.rawBody = failureEnvelope(s_wrongCodeError, QStringLiteral("验证码错误"));
             return reply;
         });
 
     // Set once, before the server runs: the handler reads only the shared flag.
-    const std::shared_ptr<std::atomic<bool>> flag = answerTokenError;
+    const std::shared_ptr<std::atomic<bool>> flag = m_answerTokenError;
     service.server().set_pre_routing_handler([flag](const httplib::Request&, httplib::Response& response) {
         if (!flag->load())
             return httplib::Server::HandlerResponse::Unhandled;
         response.status = 200;
-        response.set_content(failureEnvelope(tokenError, QStringLiteral("token invalid")).toStdString(),
+        response.set_content(failureEnvelope(s_tokenError, QStringLiteral("token invalid")).toStdString(),
             "application/json;charset=UTF-8");
         return httplib::Server::HandlerResponse::Handled;
     });
@@ -58,7 +58,7 @@ SigninRoutes::SigninRoutes(LocalService& service)
 
 void SigninRoutes::setAnswerAllWithTokenError(bool on)
 {
-    answerTokenError->store(on);
+    m_answerTokenError->store(on);
 }
 
 } // namespace lutest

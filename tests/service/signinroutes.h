@@ -16,9 +16,9 @@ class LocalService;
 // recorded. Install after StudentRoutes and before LocalService::start.
 class SigninRoutes {
 public:
-    static constexpr const char* sampleCode = "246810";
-    static constexpr int wrongCodeError = 201;
-    static constexpr int tokenError = 102;
+    static constexpr const char* s_sampleCode = "246810";
+    static constexpr int s_wrongCodeError = 201;
+    static constexpr int s_tokenError = 102;
     static QStringList samplePhones();
 
     explicit SigninRoutes(LocalService& service);
@@ -26,7 +26,7 @@ public:
     void setAnswerAllWithTokenError(bool on);
 
 private:
-    std::shared_ptr<std::atomic<bool>> answerTokenError;
+    std::shared_ptr<std::atomic<bool>> m_answerTokenError;
 };
 
 } // namespace lutest

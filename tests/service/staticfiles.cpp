@@ -100,7 +100,7 @@ struct StaticFiles::State {
 };
 
 StaticFiles::StaticFiles()
-    : state(std::make_shared<State>())
+    : m_state(std::make_shared<State>())
 {
 }
 
@@ -111,76 +111,76 @@ StaticFiles::~StaticFiles()
 
 void StaticFiles::addFile(const QString& urlPath, const QByteArray& data)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     State::Entry entry;
     entry.data = data;
-    state->files.insert(urlPath, entry);
+    m_state->files.insert(urlPath, entry);
 }
 
 void StaticFiles::addZeroFile(const QString& urlPath, qint64 size)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     State::Entry entry;
     entry.zeroSize = size;
-    state->files.insert(urlPath, entry);
+    m_state->files.insert(urlPath, entry);
 }
 
 void StaticFiles::addFolder(const QString& urlPrefix, const QString& dir)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->folders.insert(urlPrefix, dir);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->folders.insert(urlPrefix, dir);
 }
 
 void StaticFiles::addSilentRoute(const QString& urlPath, int maxWaitMs)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->silent.insert(urlPath, maxWaitMs);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->silent.insert(urlPath, maxWaitMs);
 }
 
 void StaticFiles::releaseSilent()
 {
     {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        ++state->releaseGeneration;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        ++m_state->releaseGeneration;
     }
-    state->silentReleased.notify_all();
+    m_state->silentReleased.notify_all();
 }
 
 void StaticFiles::removeFile(const QString& urlPath)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->files.remove(urlPath);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->files.remove(urlPath);
 }
 
 void StaticFiles::setIgnoreRange(bool on)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->ignoreRange = on;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->ignoreRange = on;
 }
 
 void StaticFiles::setPacing(int chunkBytes, int delayMs)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->chunkBytes = chunkBytes;
-    state->delayMs = delayMs;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->chunkBytes = chunkBytes;
+    m_state->delayMs = delayMs;
 }
 
 void StaticFiles::setCutAfter(qint64 bytes)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->cutAfter = bytes;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->cutAfter = bytes;
 }
 
 void StaticFiles::setLastModified(const QDateTime& time)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->lastModified = time;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->lastModified = time;
 }
 
 QDateTime StaticFiles::lastModified() const
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    return state->lastModified;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->lastModified;
 }
 
 void StaticFiles::addSamples()
@@ -196,53 +196,53 @@ void StaticFiles::addSamples()
 
 QByteArray StaticFiles::samplePng()
 {
-    static const char data[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00"
-                               "\x00\x00\x02\x08\x03\x00\x00\x00\x45\x68\xfd"
-                               "\x16\x00\x00\x00\x03\x50\x4c\x54\x45\x30\x80\xc0\x23\xf6\x82\xb1\x00\x00\x00\x0b\x49"
-                               "\x44\x41\x54\x08\xd7\x63\x60\x00\x01\x00\x00"
-                               "\x06\x00\x01\x66\xf4\xc9\x6c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
-    return fromBytes(data, sizeof(data) - 1);
+    static const char s_data[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00"
+                                 "\x00\x00\x02\x08\x03\x00\x00\x00\x45\x68\xfd"
+                                 "\x16\x00\x00\x00\x03\x50\x4c\x54\x45\x30\x80\xc0\x23\xf6\x82\xb1\x00\x00\x00\x0b\x49"
+                                 "\x44\x41\x54\x08\xd7\x63\x60\x00\x01\x00\x00"
+                                 "\x06\x00\x01\x66\xf4\xc9\x6c\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    return fromBytes(s_data, sizeof(s_data) - 1);
 }
 
 QByteArray StaticFiles::sampleJpg()
 {
-    static const char data[] = "\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff"
-                               "\xdb\x00\x43\x00\x10\x0b\x0c\x0e\x0c\x0a\x10"
-                               "\x0e\x0d\x0e\x12\x11\x10\x13\x18\x28\x1a\x18\x16\x16\x18\x31\x23\x25\x1d\x28\x3a\x33"
-                               "\x3d\x3c\x39\x33\x38\x37\x40\x48\x5c\x4e\x40"
-                               "\x44\x57\x45\x37\x38\x50\x6d\x51\x57\x5f\x62\x67\x68\x67\x3e\x4d\x71\x79\x70\x64\x78"
-                               "\x5c\x65\x67\x63\xff\xdb\x00\x43\x01\x11\x12"
-                               "\x12\x18\x15\x18\x2f\x1a\x1a\x2f\x63\x42\x38\x42\x63\x63\x63\x63\x63\x63\x63\x63\x63"
-                               "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
-                               "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
-                               "\x63\x63\x63\x63\x63\x63\x63\x63\x63\xff\xc0"
-                               "\x00\x11\x08\x00\x02\x00\x02\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xc4\x00\x15"
-                               "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00"
-                               "\x00\x00\x00\x00\x00\x00\x00\x04\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00"
-                               "\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xc4"
-                               "\x00\x14\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\xff"
-                               "\xc4\x00\x14\x11\x01\x00\x00\x00\x00\x00\x00"
-                               "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xda\x00\x0c\x03\x01\x00\x02\x11\x03\x11"
-                               "\x00\x3f\x00\x98\x02\xa2\x9f\xff\xd9";
-    return fromBytes(data, sizeof(data) - 1);
+    static const char s_data[] = "\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff"
+                                 "\xdb\x00\x43\x00\x10\x0b\x0c\x0e\x0c\x0a\x10"
+                                 "\x0e\x0d\x0e\x12\x11\x10\x13\x18\x28\x1a\x18\x16\x16\x18\x31\x23\x25\x1d\x28\x3a\x33"
+                                 "\x3d\x3c\x39\x33\x38\x37\x40\x48\x5c\x4e\x40"
+                                 "\x44\x57\x45\x37\x38\x50\x6d\x51\x57\x5f\x62\x67\x68\x67\x3e\x4d\x71\x79\x70\x64\x78"
+                                 "\x5c\x65\x67\x63\xff\xdb\x00\x43\x01\x11\x12"
+                                 "\x12\x18\x15\x18\x2f\x1a\x1a\x2f\x63\x42\x38\x42\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+                                 "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+                                 "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+                                 "\x63\x63\x63\x63\x63\x63\x63\x63\x63\xff\xc0"
+                                 "\x00\x11\x08\x00\x02\x00\x02\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xc4\x00\x15"
+                                 "\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x04\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xc4"
+                                 "\x00\x14\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\xff"
+                                 "\xc4\x00\x14\x11\x01\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xda\x00\x0c\x03\x01\x00\x02\x11\x03\x11"
+                                 "\x00\x3f\x00\x98\x02\xa2\x9f\xff\xd9";
+    return fromBytes(s_data, sizeof(s_data) - 1);
 }
 
 QByteArray StaticFiles::sampleGif()
 {
-    static const char data[] = "\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\xf0\x00\x00\x30\x80\xc0\x00\x00\x00\x21\xf9"
-                               "\x04\x00\x00\x00\x00\x00\x2c\x00\x00\x00\x00"
-                               "\x02\x00\x02\x00\x00\x02\x02\x84\x51\x00\x3b";
-    return fromBytes(data, sizeof(data) - 1);
+    static const char s_data[] = "\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\xf0\x00\x00\x30\x80\xc0\x00\x00\x00\x21\xf9"
+                                 "\x04\x00\x00\x00\x00\x00\x2c\x00\x00\x00\x00"
+                                 "\x02\x00\x02\x00\x00\x02\x02\x84\x51\x00\x3b";
+    return fromBytes(s_data, sizeof(s_data) - 1);
 }
 
 QByteArray StaticFiles::sampleBmp()
 {
-    static const char data[] = "\x42\x4d\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x02\x00\x00"
-                               "\x00\x02\x00\x00\x00\x01\x00\x18\x00\x00\x00"
-                               "\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
-                               "\x00\xc0\x80\x30\xc0\x80\x30\x00\x00\xc0\x80"
-                               "\x30\xc0\x80\x30\x00\x00";
-    return fromBytes(data, sizeof(data) - 1);
+    static const char s_data[] = "\x42\x4d\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x02\x00\x00"
+                                 "\x00\x02\x00\x00\x00\x01\x00\x18\x00\x00\x00"
+                                 "\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                                 "\x00\xc0\x80\x30\xc0\x80\x30\x00\x00\xc0\x80"
+                                 "\x30\xc0\x80\x30\x00\x00";
+    return fromBytes(s_data, sizeof(s_data) - 1);
 }
 
 QByteArray StaticFiles::sampleWorkXml()
@@ -304,7 +304,7 @@ QByteArray StaticFiles::sampleScoreXml()
 
 void StaticFiles::registerRoutes(httplib::Server& server)
 {
-    std::shared_ptr<State> shared = state;
+    std::shared_ptr<State> shared = m_state;
     server.set_pre_routing_handler([shared](const httplib::Request& request, httplib::Response& response) {
         const QString path = QString::fromStdString(request.path);
         std::unique_lock<std::mutex> lock(shared->mutex);
@@ -400,22 +400,22 @@ void StaticFiles::registerRoutes(httplib::Server& server)
 
 QList<StaticFiles::Hit> StaticFiles::hits() const
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    return state->hits;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->hits;
 }
 
 int StaticFiles::hitCount(const QString& urlPath, const QString& method) const
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    return int(std::count_if(state->hits.cbegin(), state->hits.cend(),
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return int(std::count_if(m_state->hits.cbegin(), m_state->hits.cend(),
         [&](const Hit& hit) { return hit.path == urlPath && hit.method == method; }));
 }
 
 void StaticFiles::clearHits()
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->hits.clear();
-    ++state->hitsGeneration;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->hits.clear();
+    ++m_state->hitsGeneration;
 }
 
 } // namespace lutest

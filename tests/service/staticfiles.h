@@ -80,7 +80,7 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> state;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace lutest

@@ -74,10 +74,10 @@ QJsonArray StudentRoutes::sampleSchedule()
     QDateTime start = QDateTime::currentDateTime().addSecs(300);
     start.setTime(QTime(start.time().hour(), start.time().minute()));
     QJsonArray list;
-    list.append(lesson(firstLessonId, start, QStringLiteral("Hello, Friends"), QStringLiteral("你好，朋友"), true));
+    list.append(lesson(s_firstLessonId, start, QStringLiteral("Hello, Friends"), QStringLiteral("你好，朋友"), true));
     list.append(
-        lesson(secondLessonId, start.addDays(1), QStringLiteral("My Family"), QStringLiteral("我的家人"), false));
-    list.append(lesson(thirdLessonId, start.addDays(2), QStringLiteral("Colours"), QStringLiteral("颜色"), false));
+        lesson(s_secondLessonId, start.addDays(1), QStringLiteral("My Family"), QStringLiteral("我的家人"), false));
+    list.append(lesson(s_thirdLessonId, start.addDays(2), QStringLiteral("Colours"), QStringLiteral("颜色"), false));
     return list;
 }
 
@@ -85,14 +85,14 @@ QJsonArray StudentRoutes::sampleCourses()
 {
     QJsonArray list;
     QJsonObject first;
-    first.insert(QStringLiteral("id"), firstCourseId);
+    first.insert(QStringLiteral("id"), s_firstCourseId);
     first.insert(QStringLiteral("cnName"), QStringLiteral("启蒙英语"));
     first.insert(QStringLiteral("enName"), QStringLiteral("Starter English"));
     first.insert(QStringLiteral("level"), 1);
     first.insert(QStringLiteral("coverHPhoto"), QString());
     list.append(first);
     QJsonObject second = first;
-    second.insert(QStringLiteral("id"), secondCourseId);
+    second.insert(QStringLiteral("id"), s_secondCourseId);
     second.insert(QStringLiteral("cnName"), QStringLiteral("自然拼读"));
     second.insert(QStringLiteral("enName"), QStringLiteral("Phonics"));
     second.insert(QStringLiteral("level"), 2);
@@ -125,7 +125,7 @@ QJsonArray StudentRoutes::sampleClassRecords()
 {
     const QDate today = QDate::currentDate();
     QJsonArray list;
-    const int ids[] = { firstRecordId, secondRecordId };
+    const int ids[] = { s_firstRecordId, s_secondRecordId };
     for (int i = 0; i < 2; ++i) {
         QJsonObject record;
         record.insert(QStringLiteral("classSchId"), ids[i]);
@@ -152,7 +152,7 @@ QJsonArray StudentRoutes::samplePerformance(int classSchId)
     QJsonArray list;
     list.append(performance(classSchId * 10 + 1, 1235, QStringLiteral("小红"), QStringLiteral("Lily"), 9, true));
     list.append(
-        performance(classSchId * 10 + 2, sampleStudentId, QStringLiteral("小明"), QStringLiteral("Tom"), 7, false));
+        performance(classSchId * 10 + 2, s_sampleStudentId, QStringLiteral("小明"), QStringLiteral("Tom"), 7, false));
     list.append(performance(classSchId * 10 + 3, 1236, QStringLiteral("小刚"), QStringLiteral("Sam"), 5, false));
     return list;
 }
@@ -161,12 +161,12 @@ QJsonObject StudentRoutes::sampleHomework(const QString& baseUrl, int classSchId
 {
     QJsonObject homework;
     homework.insert(QStringLiteral("id"), 5000 + classSchId % 1000);
-    homework.insert(QStringLiteral("score"), homeworkScore);
+    homework.insert(QStringLiteral("score"), s_homeworkScore);
     homework.insert(QStringLiteral("status"), 2);
     homework.insert(QStringLiteral("url"), QString());
     homework.insert(QStringLiteral("courseDetailCnName"), QStringLiteral("第1课"));
     homework.insert(QStringLiteral("courseDetailEnName"), QStringLiteral("Lesson 1"));
-    homework.insert(QStringLiteral("courseDetailWorkUrl"), QString(baseUrl + QLatin1String(workListPath)));
+    homework.insert(QStringLiteral("courseDetailWorkUrl"), QString(baseUrl + QLatin1String(s_workListPath)));
     homework.insert(QStringLiteral("courseDetailCoverHPhoto"), QString());
     homework.insert(QStringLiteral("courseDetailGroupMpPhoto"), QString());
     homework.insert(QStringLiteral("courseDetailGroupPcPhoto"), QString());
@@ -191,7 +191,7 @@ QJsonObject StudentRoutes::sampleLessonDetail(const QString& baseUrl, int classS
     detail.insert(QStringLiteral("courseDetailCoverHPhoto"), QString());
     detail.insert(QStringLiteral("courseDetailCompanionUrl"), QString());
     detail.insert(QStringLiteral("courseDetailPrepareUrl"), QString());
-    detail.insert(QStringLiteral("courseDetailWorkUrl"), QString(baseUrl + QLatin1String(workListPath)));
+    detail.insert(QStringLiteral("courseDetailWorkUrl"), QString(baseUrl + QLatin1String(s_workListPath)));
     detail.insert(QStringLiteral("classTimeSpan"), QStringLiteral("18:00-18:30"));
     return detail;
 }
@@ -229,7 +229,7 @@ void StudentRoutes::install(LocalService& service)
         return dataReply(schedule, schedule.size());
     });
     service.addRoute(get, QStringLiteral("/qm-client/class-sch/isPay"), [](const RecordedRequest& request) {
-        return dataReply(queryInt(request, QStringLiteral("id"), -1) == firstLessonId);
+        return dataReply(queryInt(request, QStringLiteral("id"), -1) == s_firstLessonId);
     });
     service.addRoute(get, QStringLiteral("/qm-client/class-sch/[0-9]+"), [owner](const RecordedRequest& request) {
         return dataReply(sampleLessonDetail(owner->baseUrl(), lastPathNumber(request)));
@@ -237,7 +237,7 @@ void StudentRoutes::install(LocalService& service)
 
     service.addRoute(post, QStringLiteral("/qm-client/stu-prepare-detail/start"), none);
     service.addRoute(post, QStringLiteral("/qm-client/stu-prepare-detail/end"),
-        [](const RecordedRequest&) { return dataReply(prepareAwardCount); });
+        [](const RecordedRequest&) { return dataReply(s_prepareAwardCount); });
     service.addRoute(post, QStringLiteral("/qm-client/stu-lesson-detail/(start|end|award)"), none);
 
     service.addRoute(get, QStringLiteral("/qm-client/course-info"), [](const RecordedRequest&) {
@@ -255,21 +255,21 @@ void StudentRoutes::install(LocalService& service)
     });
     service.addRoute(
         get, QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass"), [](const RecordedRequest& request) {
-            const QJsonArray list = samplePerformance(queryInt(request, QStringLiteral("classSchId"), firstRecordId));
+            const QJsonArray list = samplePerformance(queryInt(request, QStringLiteral("classSchId"), s_firstRecordId));
             return dataReply(list, list.size());
         });
     service.addRoute(get, QStringLiteral("/qm-client/stu-work-detail/getByStuIdAndClassSchId"),
         [owner](const RecordedRequest& request) {
             return dataReply(
-                sampleHomework(owner->baseUrl(), queryInt(request, QStringLiteral("classSchId"), firstRecordId)));
+                sampleHomework(owner->baseUrl(), queryInt(request, QStringLiteral("classSchId"), s_firstRecordId)));
         });
     service.addRoute(post, QStringLiteral("/qm-client/stu-work-detail/do"), [](const RecordedRequest&) {
         QJsonObject result;
-        result.insert(QStringLiteral("awardCnt"), homeworkAwardCount);
-        result.insert(QStringLiteral("score"), homeworkScore);
+        result.insert(QStringLiteral("awardCnt"), s_homeworkAwardCount);
+        result.insert(QStringLiteral("score"), s_homeworkScore);
         return dataReply(result);
     });
-    service.addRoute(get, QString::fromLatin1(workListPath), [](const RecordedRequest&) {
+    service.addRoute(get, QString::fromLatin1(s_workListPath), [](const RecordedRequest&) {
         Reply reply;
         reply.rawBody = sampleWorkList();
         reply.contentType = "application/xml;charset=UTF-8";

@@ -18,23 +18,23 @@ class LocalService;
 // the next ones a day apart. Failures are scripted per path with LocalService::script.
 class StudentRoutes {
 public:
-    static constexpr int sampleStudentId = 1234;
+    static constexpr int s_sampleStudentId = 1234;
     // The lessons of the schedule; only the first is paid.
-    static constexpr int firstLessonId = 3001;
-    static constexpr int secondLessonId = 3002;
-    static constexpr int thirdLessonId = 3003;
+    static constexpr int s_firstLessonId = 3001;
+    static constexpr int s_secondLessonId = 3002;
+    static constexpr int s_thirdLessonId = 3003;
     // Attended classes of the class records.
-    static constexpr int firstRecordId = 2001;
-    static constexpr int secondRecordId = 2002;
+    static constexpr int s_firstRecordId = 2001;
+    static constexpr int s_secondRecordId = 2002;
     // The two courses of the lesson notices.
-    static constexpr int firstCourseId = 11;
-    static constexpr int secondCourseId = 12;
+    static constexpr int s_firstCourseId = 11;
+    static constexpr int s_secondCourseId = 12;
     // Awards of a finished preview and of a handed-in homework; the homework's score.
-    static constexpr int prepareAwardCount = 2;
-    static constexpr int homeworkAwardCount = 3;
-    static constexpr double homeworkScore = 4.5;
+    static constexpr int s_prepareAwardCount = 2;
+    static constexpr int s_homeworkAwardCount = 3;
+    static constexpr double s_homeworkScore = 4.5;
     // The work list (XML) of every sample homework, below the service's base address.
-    static constexpr const char* workListPath = "/samples/work/worklist.xml";
+    static constexpr const char* s_workListPath = "/samples/work/worklist.xml";
 
     // Adds every route to the service; the routes refer to the service, which must outlive them.
     static void install(LocalService& service);

@@ -13,8 +13,8 @@
 namespace lutest {
 
 namespace {
-    constexpr size_t chunkBytes = 16;
-    constexpr int chunkPauseMs = 400;
+    constexpr size_t s_chunkBytes = 16;
+    constexpr int s_chunkPauseMs = 400;
 } // namespace
 
 struct UpdateRoutes::State {
@@ -32,25 +32,26 @@ struct UpdateRoutes::State {
 };
 
 UpdateRoutes::UpdateRoutes(LocalService& service)
-    : state(std::make_shared<State>())
-    , service(service)
+    : m_state(std::make_shared<State>())
+    , m_service(service)
 {
-    std::shared_ptr<State> shared = state;
+    std::shared_ptr<State> shared = m_state;
     // The route belongs to the service, which therefore outlives it.
     LocalService* owner = &service;
-    service.addRoute(QStringLiteral("GET"), QString::fromLatin1(versionPath), [shared, owner](const RecordedRequest&) {
-        std::lock_guard<std::mutex> lock(shared->mutex);
-        QJsonObject data;
-        if (shared->hasVersionInfo) {
-            data.insert(QStringLiteral("versionInfo"),
-                shared->versionInfo.isEmpty() ? sampleVersionAt(owner->baseUrl()) : shared->versionInfo);
-        }
-        Reply reply;
-        reply.data = data;
-        return reply;
-    });
+    service.addRoute(
+        QStringLiteral("GET"), QString::fromLatin1(s_versionPath), [shared, owner](const RecordedRequest&) {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            QJsonObject data;
+            if (shared->hasVersionInfo) {
+                data.insert(QStringLiteral("versionInfo"),
+                    shared->versionInfo.isEmpty() ? sampleVersionAt(owner->baseUrl()) : shared->versionInfo);
+            }
+            Reply reply;
+            reply.data = data;
+            return reply;
+        });
 
-    service.addRoute(QStringLiteral("GET"), QString::fromLatin1(installerRoute), [shared](const RecordedRequest&) {
+    service.addRoute(QStringLiteral("GET"), QString::fromLatin1(s_installerRoute), [shared](const RecordedRequest&) {
         Reply reply;
         reply.status = awaitInstallerAnswer(*shared);
         reply.rawBody = reply.status == 200 ? installerBody() : QByteArrayLiteral("installer not available");
@@ -74,19 +75,19 @@ int UpdateRoutes::awaitInstallerAnswer(State& state)
 void UpdateRoutes::setInstallerChunked(bool on)
 {
     {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->chunked = on;
-        if (!on || state->chunkedHandlerInstalled)
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->chunked = on;
+        if (!on || m_state->chunkedHandlerInstalled)
             return;
-        state->chunkedHandlerInstalled = true;
+        m_state->chunkedHandlerInstalled = true;
     }
     // The service's replies always carry their length: a download of unknown size is answered before
     // the route table, from the server's pre-routing handler.
-    std::shared_ptr<State> shared = state;
-    service.server().set_pre_routing_handler([shared](const httplib::Request& request, httplib::Response& response) {
+    std::shared_ptr<State> shared = m_state;
+    m_service.server().set_pre_routing_handler([shared](const httplib::Request& request, httplib::Response& response) {
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
-            if (request.path != installerRoute || !shared->chunked)
+            if (request.path != s_installerRoute || !shared->chunked)
                 return httplib::Server::HandlerResponse::Unhandled;
         }
         const int status = awaitInstallerAnswer(*shared);
@@ -104,9 +105,9 @@ void UpdateRoutes::setInstallerChunked(bool on)
                     sink.done();
                     return true;
                 }
-                if (offset > 0 && offset <= chunkBytes)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(chunkPauseMs));
-                sink.write(body.constData() + offset, std::min<size_t>(chunkBytes, size_t(body.size()) - offset));
+                if (offset > 0 && offset <= s_chunkBytes)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(s_chunkPauseMs));
+                sink.write(body.constData() + offset, std::min<size_t>(s_chunkBytes, size_t(body.size()) - offset));
                 return true;
             });
         return httplib::Server::HandlerResponse::Handled;
@@ -135,12 +136,12 @@ QString UpdateRoutes::installerMd5()
 
 QString UpdateRoutes::installerUrl() const
 {
-    return QString(service.baseUrl() + QLatin1String(installerRoute));
+    return QString(m_service.baseUrl() + QLatin1String(s_installerRoute));
 }
 
 QJsonObject UpdateRoutes::sampleVersion() const
 {
-    return sampleVersionAt(service.baseUrl());
+    return sampleVersionAt(m_service.baseUrl());
 }
 
 QJsonObject UpdateRoutes::sampleVersionAt(const QString& baseUrl)
@@ -150,7 +151,7 @@ QJsonObject UpdateRoutes::sampleVersionAt(const QString& baseUrl)
     info.insert(QStringLiteral("appId"), 2);
     info.insert(QStringLiteral("buildId"), 4);
     info.insert(QStringLiteral("buildVersion"), QStringLiteral("8.18.pm"));
-    info.insert(QStringLiteral("url"), QString(baseUrl + QLatin1String(installerRoute)));
+    info.insert(QStringLiteral("url"), QString(baseUrl + QLatin1String(s_installerRoute)));
     info.insert(QStringLiteral("remark"), QStringLiteral("当前已是最新版本"));
     info.insert(QStringLiteral("forceUpdate"), 0);
     info.insert(QStringLiteral("fileMd5"), installerMd5());
@@ -172,43 +173,43 @@ QJsonObject UpdateRoutes::newerVersion(bool forced, const QString& md5) const
 
 void UpdateRoutes::setVersionInfo(const QJsonObject& info)
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->hasVersionInfo = true;
-    state->versionInfo = info;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->hasVersionInfo = true;
+    m_state->versionInfo = info;
 }
 
 void UpdateRoutes::removeVersionInfo()
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->hasVersionInfo = false;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->hasVersionInfo = false;
 }
 
 void UpdateRoutes::holdInstaller()
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->holding = true;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->holding = true;
 }
 
 void UpdateRoutes::releaseInstaller(int status)
 {
     {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->holding = false;
-        state->releaseStatus = status;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->holding = false;
+        m_state->releaseStatus = status;
     }
-    state->released.notify_all();
+    m_state->released.notify_all();
 }
 
 int UpdateRoutes::heldRequests() const
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    return state->held;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->held;
 }
 
 int UpdateRoutes::installerRequests() const
 {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    return state->requests;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->requests;
 }
 
 } // namespace lutest

@@ -19,9 +19,9 @@ class LocalService;
 // record and how the installer is served. Thread-safe; must outlive the service's handling.
 class UpdateRoutes {
 public:
-    static constexpr const char* versionPath = "/qm-client/profile/2/4";
-    static constexpr const char* installerRoute = "/download/Update.exe";
-    static constexpr const char* markerVariable = "LU_INSTALLER_MARKER";
+    static constexpr const char* s_versionPath = "/qm-client/profile/2/4";
+    static constexpr const char* s_installerRoute = "/download/Update.exe";
+    static constexpr const char* s_markerVariable = "LU_INSTALLER_MARKER";
 
     // Adds both routes to the service.
     explicit UpdateRoutes(LocalService& service);
@@ -64,8 +64,8 @@ private:
     // Counts the request and waits while the installer is held; the HTTP status to answer.
     static int awaitInstallerAnswer(State& state);
 
-    std::shared_ptr<State> state;
-    LocalService& service;
+    std::shared_ptr<State> m_state;
+    LocalService& m_service;
 };
 
 } // namespace lutest

@@ -13,9 +13,9 @@
 
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
-#include "app/lustudentleftwidget.h"
-#include "app/lustudentwidget.h"
-#include "app/luuseractionbutton.h"
+#include "frame/lustudentleftwidget.h"
+#include "frame/lustudentwidget.h"
+#include "frame/luuseractionbutton.h"
 #include "core/globalsignal.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
@@ -107,15 +107,15 @@ private:
     void signInThroughForm(const QString& phone, const QString& code);
     QList<RecordedRequest> reportsSince(int from) const;
 
-    LocalService service;
-    SigninRoutes* routes = nullptr;
-    LuMainWindow* window = nullptr;
-    LuStudentCentralWidget* central = nullptr;
-    LuStudentLoginWidget* loginPage = nullptr;
-    LuStudentWidget* frame = nullptr;
-    LuNLoginRoundRectWidget* card = nullptr;
-    QByteArray portrait;
-    BoxCounter boxes;
+    LocalService m_service;
+    SigninRoutes* m_routes = nullptr;
+    LuMainWindow* m_window = nullptr;
+    LuStudentCentralWidget* m_central = nullptr;
+    LuStudentLoginWidget* m_loginPage = nullptr;
+    LuStudentWidget* m_frame = nullptr;
+    LuNLoginRoundRectWidget* m_card = nullptr;
+    QByteArray m_portrait;
+    BoxCounter m_boxes;
 };
 
 void TestSignin::setApi(const QString& api)
@@ -128,54 +128,54 @@ void TestSignin::setApi(const QString& api)
 
 void TestSignin::initTestCase()
 {
-    lutest::StudentRoutes::install(service);
-    routes = new SigninRoutes(service);
-    portrait = portraitPng();
-    const QByteArray png = portrait;
-    service.addRoute(
+    lutest::StudentRoutes::install(m_service);
+    m_routes = new SigninRoutes(m_service);
+    m_portrait = portraitPng();
+    const QByteArray png = m_portrait;
+    m_service.addRoute(
         QStringLiteral("GET"), QStringLiteral("/uploads/sample/portrait.png"), [png](const RecordedRequest&) {
             lutest::Reply reply;
             reply.rawBody = png;
             reply.contentType = "image/png";
             return reply;
         });
-    QVERIFY(service.start());
-    setApi(service.baseUrl());
-    qApp->installEventFilter(&boxes);
+    QVERIFY(m_service.start());
+    setApi(m_service.baseUrl());
+    qApp->installEventFilter(&m_boxes);
 
     LuRtcEngine::clearCalls();
-    window = LuMainWindow::instance();
-    central = new LuStudentCentralWidget(window);
-    window->setCentralWidget(central);
-    loginPage = qobject_cast<LuStudentLoginWidget*>(central->page(0));
-    frame = qobject_cast<LuStudentWidget*>(central->page(1));
-    QVERIFY(loginPage && frame);
-    card = loginPage->card();
-    window->showOnWorkArea();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QApplication::setActiveWindow(window);
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
+    m_window = LuMainWindow::instance();
+    m_central = new LuStudentCentralWidget(m_window);
+    m_window->setCentralWidget(m_central);
+    m_loginPage = qobject_cast<LuStudentLoginWidget*>(m_central->page(0));
+    m_frame = qobject_cast<LuStudentWidget*>(m_central->page(1));
+    QVERIFY(m_loginPage && m_frame);
+    m_card = m_loginPage->card();
+    m_window->showOnWorkArea();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QApplication::setActiveWindow(m_window);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window));
 
     // Building the frame started the engine with the configured (valid) App ID.
     QVERIFY(!LuRtcEngine::calls().isEmpty());
     QVERIFY(LuRtcEngine::calls().constFirst().startsWith(QStringLiteral("initialize(")));
     QVERIFY(LuRtcEngine::calls().constFirst().endsWith(QStringLiteral("-> 0")));
-    QVERIFY(frame->startRtcEngine());
+    QVERIFY(m_frame->startRtcEngine());
 }
 
 void TestSignin::cleanupTestCase()
 {
-    qApp->removeEventFilter(&boxes);
+    qApp->removeEventFilter(&m_boxes);
     LuMainWindow::deleteInstance();
     ThreadManager::releaseThreads();
-    service.stop();
-    delete routes;
+    m_service.stop();
+    delete m_routes;
 }
 
 void TestSignin::signInThroughForm(const QString& phone, const QString& code)
 {
-    NEnterLineEdit* phoneField = card->phoneLineEdit()->lineEdit();
-    NEnterLineEdit* codeField = card->codeLineEdit()->lineEdit();
+    NEnterLineEdit* phoneField = m_card->phoneLineEdit()->lineEdit();
+    NEnterLineEdit* codeField = m_card->codeLineEdit()->lineEdit();
     phoneField->clear();
     codeField->clear();
     QTest::keyClicks(phoneField, phone);
@@ -187,46 +187,46 @@ void TestSignin::signInThroughForm(const QString& phone, const QString& code)
 
 QList<RecordedRequest> TestSignin::reportsSince(int from) const
 {
-    return service.requestsTo(QStringLiteral("/qm-client/opt-detail")).mid(from);
+    return m_service.requestsTo(QStringLiteral("/qm-client/opt-detail")).mid(from);
 }
 
 void TestSignin::freshProfileShowsEmptyForm()
 {
-    QCOMPARE(central->currentPage(), 0);
-    QTRY_VERIFY(card->phoneLineEdit()->lineEdit()->hasFocus());
-    QVERIFY(card->phoneLineEdit()->lineEdit()->text().isEmpty());
-    QVERIFY(!card->isErrorVisible());
-    QVERIFY(service.requests().isEmpty());
+    QCOMPARE(m_central->currentPage(), 0);
+    QTRY_VERIFY(m_card->phoneLineEdit()->lineEdit()->hasFocus());
+    QVERIFY(m_card->phoneLineEdit()->lineEdit()->text().isEmpty());
+    QVERIFY(!m_card->isErrorVisible());
+    QVERIFY(m_service.requests().isEmpty());
 }
 
 void TestSignin::codeRequestNeedsPhone()
 {
-    QTest::mouseClick(card->codeLineEdit()->codeButton(), Qt::LeftButton);
-    QVERIFY(card->isErrorVisible());
-    QCOMPARE(card->errorText(), QStringLiteral("请输入手机号"));
-    QVERIFY(card->codeLineEdit()->codeButton()->isEnabled());
+    QTest::mouseClick(m_card->codeLineEdit()->codeButton(), Qt::LeftButton);
+    QVERIFY(m_card->isErrorVisible());
+    QCOMPARE(m_card->errorText(), QStringLiteral("请输入手机号"));
+    QVERIFY(m_card->codeLineEdit()->codeButton()->isEnabled());
     QCoreApplication::processEvents();
-    QVERIFY(service.requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty());
+    QVERIFY(m_service.requestsTo(QStringLiteral("/qm-common/sms-code")).isEmpty());
 }
 
 void TestSignin::codeRequestIsSentAndCountsDown()
 {
-    QPushButton* button = card->codeLineEdit()->codeButton();
-    QTest::keyClicks(card->phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
+    QPushButton* button = m_card->codeLineEdit()->codeButton();
+    QTest::keyClicks(m_card->phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!button->isEnabled());
-    QTRY_COMPARE(service.requestsTo(QStringLiteral("/qm-common/sms-code")).size(), 1);
-    const RecordedRequest sent = service.requestsTo(QStringLiteral("/qm-common/sms-code")).constFirst();
+    QTRY_COMPARE(m_service.requestsTo(QStringLiteral("/qm-common/sms-code")).size(), 1);
+    const RecordedRequest sent = m_service.requestsTo(QStringLiteral("/qm-common/sms-code")).constFirst();
     QCOMPARE(sent.method, QStringLiteral("POST"));
     QVERIFY(sent.body.contains("13800138000"));
     QCOMPARE(LuStudentDataManager::instance()->verifyCodeInfo().phone, QStringLiteral("13800138000"));
     QCOMPARE(LuStudentDataManager::instance()->verifyCodeInfo().type, 1);
     // A successful code request hides the error text; the count-down goes on.
-    QTRY_VERIFY(!card->isErrorVisible());
+    QTRY_VERIFY(!m_card->isErrorVisible());
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("59s重新获取"), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("58s重新获取"), 2500);
     for (int i = 0; i <= 58; ++i)
-        card->codeLineEdit()->slot_codeTimer();
+        m_card->codeLineEdit()->slot_codeTimer();
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("获取验证码"));
 
@@ -234,22 +234,22 @@ void TestSignin::codeRequestIsSentAndCountsDown()
     lutest::Script refused;
     refused.errorCode = 409;
     refused.success = false;
-    service.script(QStringLiteral("/qm-common/sms-code"), refused);
+    m_service.script(QStringLiteral("/qm-common/sms-code"), refused);
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY(card->isErrorVisible());
-    QTRY_COMPARE(card->errorText(), LuUtils::verifyCodeErrorText(409));
+    QTRY_VERIFY(m_card->isErrorVisible());
+    QTRY_COMPARE(m_card->errorText(), LuUtils::verifyCodeErrorText(409));
 }
 
 void TestSignin::emptyFieldRefused()
 {
-    service.clearScripts();
-    service.clearRequests();
-    card->codeLineEdit()->lineEdit()->clear();
-    QTest::mouseClick(card->loginButton(), Qt::LeftButton);
-    QCOMPARE(card->errorText(), QStringLiteral("手机号或验证码不能为空"));
-    QVERIFY(card->isErrorVisible());
+    m_service.clearScripts();
+    m_service.clearRequests();
+    m_card->codeLineEdit()->lineEdit()->clear();
+    QTest::mouseClick(m_card->loginButton(), Qt::LeftButton);
+    QCOMPARE(m_card->errorText(), QStringLiteral("手机号或验证码不能为空"));
+    QVERIFY(m_card->isErrorVisible());
     QCoreApplication::processEvents();
-    QVERIFY(service.requests().isEmpty());
+    QVERIFY(m_service.requests().isEmpty());
 }
 
 void TestSignin::debugAccessCodeSendsNothing()
@@ -262,29 +262,29 @@ void TestSignin::debugAccessCodeSendsNothing()
     signInThroughForm(debugCode, debugCode);
     QCOMPARE(seen.text, QStringLiteral("进入调试模式!"));
     QCOMPARE(seen.wideCaption, QStringLiteral("确定"));
-    QVERIFY(card->phoneLineEdit()->lineEdit()->text().isEmpty());
-    QVERIFY(card->codeLineEdit()->lineEdit()->text().isEmpty());
-    QVERIFY(card->phoneLineEdit()->lineEdit()->hasFocus());
+    QVERIFY(m_card->phoneLineEdit()->lineEdit()->text().isEmpty());
+    QVERIFY(m_card->codeLineEdit()->lineEdit()->text().isEmpty());
+    QVERIFY(m_card->phoneLineEdit()->lineEdit()->hasFocus());
     QVERIFY(LuStudentDataManager::instance()->debugMode());
     QCoreApplication::processEvents();
-    QVERIFY(service.requests().isEmpty());
+    QVERIFY(m_service.requests().isEmpty());
     QVERIFY(LuStudentSettings::userName().isEmpty());
 }
 
 void TestSignin::wrongCodeClearsToken()
 {
     LuStudentSettings::setAccessToken(QStringLiteral("left-over-token"));
-    const int reports = service.requestsTo(QStringLiteral("/qm-client/opt-detail")).size();
+    const int reports = m_service.requestsTo(QStringLiteral("/qm-client/opt-detail")).size();
     QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
     signInThroughForm(QStringLiteral("13800138000"), QStringLiteral("111111"));
     // The number is saved when the button is pressed, before any answer.
     QCOMPARE(LuStudentSettings::userName(), QStringLiteral("13800138000"));
     QVERIFY(finished.wait());
     QCOMPARE(finished.constFirst().at(0).toBool(), false);
-    QCOMPARE(finished.constFirst().at(1).toInt(), SigninRoutes::wrongCodeError);
-    QCOMPARE(card->errorText(), QStringLiteral("请输入正确的验证码"));
-    QVERIFY(card->isErrorVisible());
-    QCOMPARE(central->currentPage(), 0);
+    QCOMPARE(finished.constFirst().at(1).toInt(), SigninRoutes::s_wrongCodeError);
+    QCOMPARE(m_card->errorText(), QStringLiteral("请输入正确的验证码"));
+    QVERIFY(m_card->isErrorVisible());
+    QCOMPARE(m_central->currentPage(), 0);
     QVERIFY(LuStudentSettings::accessToken().isEmpty());
     QVERIFY(!LuPageWaitWidget::instance()->isVisible());
     QTRY_COMPARE(reportsSince(reports).size(), 1);
@@ -302,44 +302,45 @@ void TestSignin::refusedConnection()
     closed.close();
     setApi(QStringLiteral("http://127.0.0.1:%1").arg(port));
     QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
-    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::sampleCode));
+    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
     QVERIFY(finished.wait());
     QVERIFY(finished.constFirst().at(1).toInt() < 0);
-    QCOMPARE(card->errorText(), QStringLiteral("请检查网络设置"));
-    QCOMPARE(central->currentPage(), 0);
+    QCOMPARE(m_card->errorText(), QStringLiteral("请检查网络设置"));
+    QCOMPARE(m_central->currentPage(), 0);
     QVERIFY(!LuPageWaitWidget::instance()->isVisible());
-    setApi(service.baseUrl());
+    setApi(m_service.baseUrl());
 }
 
 void TestSignin::signInWithReturn()
 {
-    service.clearRequests();
+    m_service.clearRequests();
     QFile::remove(LuPathManager::instance()->headImagePath());
     QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
-    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::sampleCode));
+    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
     // The overlay is on while the request runs.
     QVERIFY(LuPageWaitWidget::instance()->isVisible());
     QVERIFY(finished.wait());
     QCOMPARE(finished.constFirst().at(0).toBool(), true);
     QCOMPARE(finished.constFirst().at(1).toInt(), 0);
-    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
-    QCOMPARE(central->currentPage(), 1);
-    QVERIFY(!card->isErrorVisible());
+    // The schedule that the sign-in loads has its own overlay.
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
+    QCOMPARE(m_central->currentPage(), 1);
+    QVERIFY(!m_card->isErrorVisible());
 
-    const QList<RecordedRequest> signIns = service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu"));
+    const QList<RecordedRequest> signIns = m_service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu"));
     QCOMPARE(signIns.size(), 1);
     QCOMPARE(signIns.constFirst().method, QStringLiteral("POST"));
     QVERIFY(!signIns.constFirst().hasHeader(QStringLiteral("access-token")));
     const QJsonObject body = QJsonDocument::fromJson(signIns.constFirst().body).object();
     QCOMPARE(body.value(QStringLiteral("phone")).toString(), QStringLiteral("13800138000"));
-    QCOMPARE(body.value(QStringLiteral("smsCode")).toString(), QLatin1String(SigninRoutes::sampleCode));
+    QCOMPARE(body.value(QStringLiteral("smsCode")).toString(), QLatin1String(SigninRoutes::s_sampleCode));
 
     QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
-    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::sampleStudentId);
+    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::s_sampleStudentId);
 
-    LuStudentLeftWidget* bar = frame->leftWidget();
+    LuStudentLeftWidget* bar = m_frame->leftWidget();
     QTRY_COMPARE(bar->nameLabel()->text(), QStringLiteral("Tom"));
-    QCOMPARE(frame->areaStack()->currentWidget()->objectName(), QStringLiteral("LuStudentAttendClassWidget"));
+    QCOMPARE(m_frame->areaStack()->currentWidget()->objectName(), QStringLiteral("LuStudentAttendClassWidget"));
     QVERIFY(bar->findButton(LuUserActionAttendClass)->isSelected());
     for (LuUserActionButtonEnum other : { LuUserActionAfterClass, LuUserActionNoticeClass, LuUserActionMine })
         QVERIFY(!bar->findButton(other)->isSelected());
@@ -349,12 +350,12 @@ void TestSignin::signInWithReturn()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(headPath), 10000);
     QFile head(headPath);
     QVERIFY(head.open(QIODevice::ReadOnly));
-    QCOMPARE(head.readAll(), portrait);
+    QCOMPARE(head.readAll(), m_portrait);
 
     // The report of the refused sign-in before may arrive late here; the success has its own.
     const auto successReports = [this] {
         int count = 0;
-        for (const RecordedRequest& request : service.requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
+        for (const RecordedRequest& request : m_service.requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
             const QJsonObject report = QJsonDocument::fromJson(request.body).object();
             if (report.value(QStringLiteral("optType")).toInt() == 1
                 && report.value(QStringLiteral("errorCode")).toInt() == 0)
@@ -367,8 +368,8 @@ void TestSignin::signInWithReturn()
 
 void TestSignin::navigationSwitchesAreas()
 {
-    LuStudentLeftWidget* bar = frame->leftWidget();
-    QStackedWidget* stack = frame->areaStack();
+    LuStudentLeftWidget* bar = m_frame->leftWidget();
+    QStackedWidget* stack = m_frame->areaStack();
     QSignalSpy relayed(GlobalSignal::instance(), &GlobalSignal::userActionButtonClicked);
     struct Step {
         LuUserActionButtonEnum action;
@@ -385,24 +386,24 @@ void TestSignin::navigationSwitchesAreas()
     }
     // The hub's request behaves as a click; a target without a button does nothing.
     emit GlobalSignal::instance()->userActionButtonClick(LuUserActionMine);
-    QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(frame->minePage()));
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(m_frame->minePage()));
     const int relays = relayed.count();
     emit GlobalSignal::instance()->userActionButtonClick(LuUserActionButtonEnum(7));
     QCOMPARE(relayed.count(), relays);
-    QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(frame->minePage()));
+    QCOMPARE(stack->currentWidget(), static_cast<QWidget*>(m_frame->minePage()));
     // The fourth button rounds off the bar.
     QVERIFY(bar->findButton(LuUserActionMine)->styleSheet().contains(QStringLiteral("border-bottom-left-radius:20px")));
     QVERIFY(bar->findButton(LuUserActionAttendClass)
                 ->styleSheet()
                 .contains(QStringLiteral("border-bottom-left-radius:0px")));
-    frame->setCurrentArea(LuUserActionAttendClass);
+    m_frame->setCurrentArea(LuUserActionAttendClass);
     emit GlobalSignal::instance()->userActionButtonClick(LuUserActionAttendClass);
 }
 
 void TestSignin::navigationGuards()
 {
-    LuStudentLeftWidget* bar = frame->leftWidget();
-    QStackedWidget* stack = frame->areaStack();
+    LuStudentLeftWidget* bar = m_frame->leftWidget();
+    QStackedWidget* stack = m_frame->areaStack();
     LuStudentDataManager* store = LuStudentDataManager::instance();
     QWidget* attend = stack->currentWidget();
 
@@ -439,12 +440,14 @@ void TestSignin::navigationGuards()
 
 void TestSignin::tokenErrorSignsOutOnce()
 {
-    QCOMPARE(central->currentPage(), 1);
+    QCOMPARE(m_central->currentPage(), 1);
+    // The schedule loads of the earlier clicks end first: the three requests below are the only ones.
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
     QVERIFY(!LuStudentSettings::accessToken().isEmpty());
-    const int refreshes = service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size();
-    boxes.shown = 0;
-    boxes.texts.clear();
-    routes->setAnswerAllWithTokenError(true);
+    const int refreshes = m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size();
+    m_boxes.shown = 0;
+    m_boxes.texts.clear();
+    m_routes->setAnswerAllWithTokenError(true);
 
     // Three student requests answered 102 together, one of them carrying the course-empty delegate.
     QList<QSignalSpy*> spies;
@@ -457,7 +460,7 @@ void TestSignin::tokenErrorSignsOutOnce()
     LuMessageBoxView seen;
     LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [&seen, this](LuMessageBox* box) {
         seen = LuMessageBoxDriver::read(box);
-        routes->setAnswerAllWithTokenError(false);
+        m_routes->setAnswerAllWithTokenError(false);
     });
     for (LuHttpRequest* request : requests)
         request->startRequest();
@@ -467,80 +470,81 @@ void TestSignin::tokenErrorSignsOutOnce()
     for (QSignalSpy* spy : spies)
         QTRY_COMPARE(spy->count(), 1);
     qDeleteAll(spies);
-    QTRY_COMPARE(central->currentPage(), 0);
+    QTRY_COMPARE(m_central->currentPage(), 0);
     // Let every delegate see its answer.
     QTRY_VERIFY(!LuMessageBoxDriver::openBox());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(boxes.shown, 1);
+    QCOMPARE(m_boxes.shown, 1);
 
     QVERIFY(LuStudentSettings::accessToken().isEmpty());
-    QCOMPARE(card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
-    QVERIFY(card->codeLineEdit()->lineEdit()->hasFocus());
-    QCOMPARE(service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size(), refreshes);
+    QCOMPARE(m_card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
+    QVERIFY(m_card->codeLineEdit()->lineEdit()->hasFocus());
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size(), refreshes);
     // The student's records are forgotten with the token.
     QCOMPARE(LuStudentDataManager::instance()->userData().id, -1);
-    QTRY_VERIFY(frame->leftWidget()->nameLabel()->text().isEmpty());
+    QTRY_VERIFY(m_frame->leftWidget()->nameLabel()->text().isEmpty());
     QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
 }
 
 void TestSignin::savedCredentialsSignInByThemselves()
 {
     LuStudentSettings::setUserName(QStringLiteral("13800138000"));
-    LuStudentSettings::setUserId(lutest::StudentRoutes::sampleStudentId);
+    LuStudentSettings::setUserId(lutest::StudentRoutes::s_sampleStudentId);
     LuStudentSettings::setAccessToken(QStringLiteral("saved-token-1"));
-    service.clearRequests();
+    m_service.clearRequests();
     QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
     // Each showing of the sign-in page repeats the automatic sign-in.
-    window->setCurrentPage(1);
-    window->setCurrentPage(0);
+    m_window->setCurrentPage(1);
+    m_window->setCurrentPage(0);
     QVERIFY(LuPageWaitWidget::instance()->isVisible());
     QVERIFY(finished.wait());
     QCOMPARE(finished.constFirst().at(0).toBool(), true);
-    QCOMPARE(central->currentPage(), 1);
-    const QList<RecordedRequest> refreshes = service.requestsTo(QStringLiteral("/qm-common/oauth/refresh"));
+    QCOMPARE(m_central->currentPage(), 1);
+    const QList<RecordedRequest> refreshes = m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh"));
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(refreshes.constFirst().method, QStringLiteral("GET"));
     QCOMPARE(refreshes.constFirst().query, QStringLiteral("channel=PC"));
     QCOMPARE(refreshes.constFirst().header(QStringLiteral("access-token")), QStringLiteral("saved-token-1"));
-    QVERIFY(service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
-    QTRY_COMPARE(frame->leftWidget()->nameLabel()->text(), QStringLiteral("Tom"));
+    QVERIFY(m_service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty());
+    QTRY_COMPARE(m_frame->leftWidget()->nameLabel()->text(), QStringLiteral("Tom"));
 }
 
 void TestSignin::refreshReplyWithoutCredentialsKeepsSaved()
 {
     LuStudentLoginController::instance()->logout();
-    QCOMPARE(central->currentPage(), 0);
+    QCOMPARE(m_central->currentPage(), 0);
     LuStudentSettings::setAccessToken(QStringLiteral("saved-token-2"));
-    QJsonObject user = service.sampleStudent();
+    QJsonObject user = m_service.sampleStudent();
     user.remove(QStringLiteral("accessToken"));
     user.remove(QStringLiteral("id"));
-    service.addRoute(QStringLiteral("GET"), QStringLiteral("/qm-common/oauth/refresh"), [user](const RecordedRequest&) {
-        lutest::Reply reply;
-        reply.data = user;
-        return reply;
-    });
+    m_service.addRoute(
+        QStringLiteral("GET"), QStringLiteral("/qm-common/oauth/refresh"), [user](const RecordedRequest&) {
+            lutest::Reply reply;
+            reply.data = user;
+            return reply;
+        });
     QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
-    window->setCurrentPage(1);
-    window->setCurrentPage(0);
+    m_window->setCurrentPage(1);
+    m_window->setCurrentPage(0);
     QVERIFY(finished.wait());
     QCOMPARE(finished.constFirst().at(0).toBool(), true);
     QCOMPARE(LuStudentSettings::accessToken(), QStringLiteral("saved-token-2"));
-    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::sampleStudentId);
+    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::s_sampleStudentId);
     QCOMPARE(LuStudentDataManager::instance()->userData().accessToken, QStringLiteral("saved-token-2"));
 }
 
 void TestSignin::logoutForgetsStudent()
 {
-    QCOMPARE(central->currentPage(), 1);
-    service.clearRequests();
+    QCOMPARE(m_central->currentPage(), 1);
+    m_service.clearRequests();
     LuStudentLoginController::instance()->logout();
-    QCOMPARE(central->currentPage(), 0);
+    QCOMPARE(m_central->currentPage(), 0);
     QVERIFY(LuStudentSettings::accessToken().isEmpty());
-    QCOMPARE(card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
+    QCOMPARE(m_card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
     QVERIFY(LuStudentDataManager::instance()->userData().enName.isEmpty());
     QCoreApplication::processEvents();
-    QVERIFY(service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).isEmpty());
+    QVERIFY(m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).isEmpty());
     QVERIFY(!LuPageWaitWidget::instance()->isVisible());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/rtc/lurtcengine.h"
 #include "signin/lunlineedit.h"
 #include "signin/lunloginroundrectwidget.h"
+#include "signin/lustudentloginwidget.h"
 #include "signin/nenterlineedit.h"
 #include "widgets/luchartletbutton.h"
 
@@ -22,49 +23,51 @@ private slots:
     void returnMovesFocusThenSignsIn();
     void codeButtonWithEmptyPhone();
     void codeCountdown();
+    void pagePlacesCardByIntegerHalves_data();
+    void pagePlacesCardByIntegerHalves();
     void appIdFollowsServerMode_data();
     void appIdFollowsServerMode();
     void engineAcceptsOnlyHexAppIds_data();
     void engineAcceptsOnlyHexAppIds();
 
 private:
-    LuNLoginRoundRectWidget* card = nullptr;
+    LuNLoginRoundRectWidget* m_card = nullptr;
 };
 
 void TestSigninForm::init()
 {
-    card = new LuNLoginRoundRectWidget;
-    card->resize(730, 561);
-    card->show();
-    QVERIFY(QTest::qWaitForWindowExposed(card));
-    QApplication::setActiveWindow(card);
+    m_card = new LuNLoginRoundRectWidget;
+    m_card->resize(730, 561);
+    m_card->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_card));
+    QApplication::setActiveWindow(m_card);
 }
 
 void TestSigninForm::cleanup()
 {
-    delete card;
-    card = nullptr;
+    delete m_card;
+    m_card = nullptr;
 }
 
 void TestSigninForm::freshCard()
 {
-    QVERIFY(!card->isErrorVisible());
-    QCOMPARE(card->errorText(), QStringLiteral("用户名或者密码输入错误"));
-    QCOMPARE(card->phoneLineEdit()->lineEdit()->echoMode(), QLineEdit::Normal);
-    QCOMPARE(card->codeLineEdit()->lineEdit()->echoMode(), QLineEdit::Password);
-    QCOMPARE(card->phoneLineEdit()->lineEdit()->placeholderText(), QStringLiteral("请输入手机号"));
-    QCOMPARE(card->codeLineEdit()->lineEdit()->placeholderText(), QStringLiteral("请输入验证码"));
-    QCOMPARE(card->codeLineEdit()->codeButton()->text(), QStringLiteral("获取验证码"));
-    QCOMPARE(card->loginButton()->caption(), QStringLiteral("登  录"));
-    QVERIFY(!card->findChild<QPushButton*>(QStringLiteral("forgetButton"))->isVisible());
-    QCOMPARE(card->phoneLineEdit()->lineEdit()->contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(!m_card->isErrorVisible());
+    QCOMPARE(m_card->errorText(), QStringLiteral("用户名或者密码输入错误"));
+    QCOMPARE(m_card->phoneLineEdit()->lineEdit()->echoMode(), QLineEdit::Normal);
+    QCOMPARE(m_card->codeLineEdit()->lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(m_card->phoneLineEdit()->lineEdit()->placeholderText(), QStringLiteral("请输入手机号"));
+    QCOMPARE(m_card->codeLineEdit()->lineEdit()->placeholderText(), QStringLiteral("请输入验证码"));
+    QCOMPARE(m_card->codeLineEdit()->codeButton()->text(), QStringLiteral("获取验证码"));
+    QCOMPARE(m_card->loginButton()->caption(), QStringLiteral("登  录"));
+    QVERIFY(!m_card->findChild<QPushButton*>(QStringLiteral("forgetButton"))->isVisible());
+    QCOMPARE(m_card->phoneLineEdit()->lineEdit()->contextMenuPolicy(), Qt::NoContextMenu);
 }
 
 void TestSigninForm::returnMovesFocusThenSignsIn()
 {
-    NEnterLineEdit* phone = card->phoneLineEdit()->lineEdit();
-    NEnterLineEdit* code = card->codeLineEdit()->lineEdit();
-    QSignalSpy clicked(card->loginButton(), &QAbstractButton::clicked);
+    NEnterLineEdit* phone = m_card->phoneLineEdit()->lineEdit();
+    NEnterLineEdit* code = m_card->codeLineEdit()->lineEdit();
+    QSignalSpy clicked(m_card->loginButton(), &QAbstractButton::clicked);
     QSignalSpy phoneEdited(phone, &QLineEdit::returnPressed);
 
     phone->setFocus();
@@ -81,12 +84,12 @@ void TestSigninForm::returnMovesFocusThenSignsIn()
 
 void TestSigninForm::codeButtonWithEmptyPhone()
 {
-    QSignalSpy asked(card, &LuNLoginRoundRectWidget::passWordLineButtonClicked);
-    QPushButton* button = card->codeLineEdit()->codeButton();
+    QSignalSpy asked(m_card, &LuNLoginRoundRectWidget::passWordLineButtonClicked);
+    QPushButton* button = m_card->codeLineEdit()->codeButton();
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(card->isErrorVisible());
-    QCOMPARE(card->errorText(), QStringLiteral("请输入手机号"));
-    QCOMPARE(card->errorTextSize(), 30);
+    QVERIFY(m_card->isErrorVisible());
+    QCOMPARE(m_card->errorText(), QStringLiteral("请输入手机号"));
+    QCOMPARE(m_card->errorTextSize(), 30);
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("获取验证码"));
     QCOMPARE(asked.count(), 0);
@@ -94,9 +97,9 @@ void TestSigninForm::codeButtonWithEmptyPhone()
 
 void TestSigninForm::codeCountdown()
 {
-    QSignalSpy asked(card, &LuNLoginRoundRectWidget::passWordLineButtonClicked);
-    QPushButton* button = card->codeLineEdit()->codeButton();
-    QTest::keyClicks(card->phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
+    QSignalSpy asked(m_card, &LuNLoginRoundRectWidget::passWordLineButtonClicked);
+    QPushButton* button = m_card->codeLineEdit()->codeButton();
+    QTest::keyClicks(m_card->phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(asked.count(), 1);
     QVERIFY(!button->isEnabled());
@@ -109,11 +112,11 @@ void TestSigninForm::codeCountdown()
 
     // Drive the remaining ticks: 57 down to 0 stays disabled, the next one ends the count-down.
     for (int left = 57; left >= 0; --left) {
-        card->codeLineEdit()->slot_codeTimer();
+        m_card->codeLineEdit()->slot_codeTimer();
         QCOMPARE(button->text(), QStringLiteral("%1s重新获取").arg(left));
         QVERIFY(!button->isEnabled());
     }
-    card->codeLineEdit()->slot_codeTimer();
+    m_card->codeLineEdit()->slot_codeTimer();
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("获取验证码"));
     QVERIFY(button->styleSheet().contains(QStringLiteral("rgb(32,200,242)")));
@@ -123,6 +126,33 @@ void TestSigninForm::codeCountdown()
     QVERIFY(!button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("获取验证码"));
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("59s重新获取"), 2500);
+}
+
+void TestSigninForm::pagePlacesCardByIntegerHalves_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::addColumn<QRect>("card");
+    // scale = min(W / 1920, H / 1020); x = trunc(W/2 - 730·s/2), y = trunc((H/2 - 561·s/2) + H·83/768)
+    // with W/2, H/2 and H·83/768 integer divisions.
+    QTest::newRow("design size") << QSize(1920, 1020) << QRect(595, 339, 730, 561);
+    // s = 1.00052: x = trunc(960 - 365.19) = 594 (half of 1921 taken as 960.5 would give 595).
+    QTest::newRow("odd width") << QSize(1921, 1021) << QRect(594, 339, 730, 561);
+    // s = 0.5: y = trunc((255 - 140.25) + 55) = 169 (half of 511 taken as 255.5 would give 170).
+    QTest::newRow("odd height") << QSize(960, 511) << QRect(297, 169, 365, 280);
+}
+
+void TestSigninForm::pagePlacesCardByIntegerHalves()
+{
+    QFETCH(QSize, pageSize);
+    QFETCH(QRect, card);
+    LuStudentLoginWidget page;
+    page.resize(pageSize);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.repaint();
+    auto* placed = page.findChild<LuNLoginRoundRectWidget*>();
+    QVERIFY(placed);
+    QCOMPARE(placed->geometry(), card);
 }
 
 void TestSigninForm::appIdFollowsServerMode_data()

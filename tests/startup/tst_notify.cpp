@@ -7,12 +7,12 @@
 #include "app/luapplication.h"
 
 namespace {
-QStringList g_critical;
+QStringList s_critical;
 
 void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg)
-        g_critical << text;
+        s_critical << text;
 }
 } // namespace
 
@@ -29,9 +29,9 @@ int main(int argc, char* argv[])
     const int code = app.exec();
     qInstallMessageHandler(nullptr);
 
-    const bool ok = code == 0 && ranAfterThrow && g_critical.size() == 1
-        && g_critical.first() == QStringLiteral("application notify catch exception:lost connection");
-    printf("%s: critical lines %d, first \"%s\", loop went on %d\n", ok ? "PASS" : "FAIL", int(g_critical.size()),
-           g_critical.value(0).toUtf8().constData(), int(ranAfterThrow));
+    const bool ok = code == 0 && ranAfterThrow && s_critical.size() == 1
+        && s_critical.first() == QStringLiteral("application notify catch exception:lost connection");
+    printf("%s: critical lines %d, first \"%s\", loop went on %d\n", ok ? "PASS" : "FAIL", int(s_critical.size()),
+        s_critical.value(0).toUtf8().constData(), int(ranAfterThrow));
     return ok ? 0 : 1;
 }

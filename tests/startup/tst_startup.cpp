@@ -8,13 +8,14 @@
 #include <QtTest>
 
 namespace {
-const QString kProgram = QStringLiteral(LU_PROGRAM_PATH);
+const QString s_program = QStringLiteral(LU_PROGRAM_PATH);
 
 // The per-user folders of the program are named after the program file, not after this test.
 QString programFolder(QStandardPaths::StandardLocation type)
 {
-    const QString base = type == QStandardPaths::GenericCacheLocation ? QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"))
-                                                                      : QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    const QString base = type == QStandardPaths::GenericCacheLocation
+        ? QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"))
+        : QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
     return base + QStringLiteral("/Quillmate-student");
 }
 
@@ -35,8 +36,7 @@ bool waitForOutput(QProcess& process, const QString& text, int timeoutMs)
 }
 } // namespace
 
-class TestStartup : public QObject
-{
+class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -76,13 +76,13 @@ void TestStartup::cleanup()
 
 void TestStartup::secondCopyLeavesFirstRunning()
 {
-    QProcess* first = start(kProgram);
+    QProcess* first = start(s_program);
     QVERIFY(first->waitForStarted());
     // The first copy holds the lock once its application object exists.
     const QString lock = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/Quillmate-student.lock");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 15000);
 
-    QProcess* second = start(kProgram);
+    QProcess* second = start(s_program);
     QVERIFY(second->waitForFinished(15000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -94,8 +94,8 @@ void TestStartup::secondCopyLeavesFirstRunning()
 
 void TestStartup::twoCopiesStartedTogether()
 {
-    QProcess* one = start(kProgram);
-    QProcess* other = start(kProgram);
+    QProcess* one = start(s_program);
+    QProcess* other = start(s_program);
     QVERIFY(one->waitForStarted());
     QVERIFY(other->waitForStarted());
 
@@ -116,7 +116,7 @@ void TestStartup::missingStyleSheetIsReported()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString copy = dir.filePath(QStringLiteral("Quillmate-student"));
-    QVERIFY(QFile::copy(kProgram, copy));
+    QVERIFY(QFile::copy(s_program, copy));
     QProcess* process = start(copy);
     QVERIFY(process->waitForStarted());
     QVERIFY(waitForOutput(*process, QStringLiteral("加载样式表失败！"), 15000));
@@ -132,7 +132,7 @@ void TestStartup::leftoverWebCacheIsRemoved()
     leftover.write("x");
     leftover.close();
 
-    QProcess* process = start(kProgram);
+    QProcess* process = start(s_program);
     QVERIFY(process->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(leftover.fileName()), 15000);
     QCOMPARE(process->state(), QProcess::Running);

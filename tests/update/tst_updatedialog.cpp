@@ -10,11 +10,11 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/lutextlistwidget.h"
-#include "app/luupdatedetailwidget.h"
-#include "app/luupdatedialog.h"
-#include "app/luupdatedownloadwidget.h"
-#include "app/luupdatehintwidget.h"
+#include "update/lutextlistwidget.h"
+#include "update/luupdatedetailwidget.h"
+#include "update/luupdatedialog.h"
+#include "update/luupdatedownloadwidget.h"
+#include "update/luupdatehintwidget.h"
 #include "core/threadmanager.h"
 #include "model/versiondata.h"
 #include "widgets/luchartletbutton.h"

@@ -3,6 +3,7 @@
 // of this test program (UpdateScenario), which plays the student's part and reports what it saw.
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,10 @@ struct StartResult {
     QString log;
 };
 
-const QString retryQuestion = QStringLiteral("box 下载失败,是否重试？");
+const QString s_retryQuestion = QStringLiteral("box 下载失败,是否重试？");
+// An installer whose digest matches but which cannot be started: not a program of any kind.
+const char* const s_notAProgramRoute = "/download/NotAProgram.exe";
+const QByteArray s_notAProgram = QByteArrayLiteral("this file is not a program\n");
 
 } // namespace
 
@@ -60,42 +64,49 @@ private:
     static bool containsInOrder(const QStringList& lines, const QStringList& expected, QString* missing = nullptr);
     static void verifyInOrder(const QStringList& lines, const QStringList& expected);
 
-    std::unique_ptr<LocalService> service;
-    std::unique_ptr<UpdateRoutes> routes;
-    QTemporaryDir root;
-    QString marker;
+    std::unique_ptr<LocalService> m_service;
+    std::unique_ptr<UpdateRoutes> m_routes;
+    QTemporaryDir m_root;
+    QString m_marker;
 };
 
 void TestVersionCheck::initTestCase()
 {
-    QVERIFY(root.isValid());
+    QVERIFY(m_root.isValid());
     qRegisterMetaType<QProcess::ExitStatus>();
-    service = std::make_unique<LocalService>();
-    routes = std::make_unique<UpdateRoutes>(*service);
-    QVERIFY(service->start());
-    marker = root.filePath(QStringLiteral("installer-ran"));
+    m_service = std::make_unique<LocalService>();
+    m_routes = std::make_unique<UpdateRoutes>(*m_service);
+    m_service->addRoute(
+        QStringLiteral("GET"), QString::fromLatin1(s_notAProgramRoute), [](const lutest::RecordedRequest&) {
+            lutest::Reply reply;
+            reply.rawBody = s_notAProgram;
+            reply.contentType = "application/octet-stream";
+            return reply;
+        });
+    QVERIFY(m_service->start());
+    m_marker = m_root.filePath(QStringLiteral("installer-ran"));
 }
 
 void TestVersionCheck::init()
 {
-    routes->setVersionInfo(routes->sampleVersion());
-    routes->setInstallerChunked(false);
-    service->clearScripts();
-    service->clearRequests();
-    QFile::remove(marker);
+    m_routes->setVersionInfo(m_routes->sampleVersion());
+    m_routes->setInstallerChunked(false);
+    m_service->clearScripts();
+    m_service->clearRequests();
+    QFile::remove(m_marker);
 }
 
 void TestVersionCheck::cleanupTestCase()
 {
-    routes.reset();
-    service->stop();
+    m_routes.reset();
+    m_service->stop();
 }
 
 void TestVersionCheck::startProgram(const QString& serverApi, const QStringList& steps, StartResult& result,
     const QStringList& waitFor, const std::function<void()>& during)
 {
-    static int runs = 0;
-    const QString work = root.filePath(QStringLiteral("start%1").arg(++runs));
+    static int s_runs = 0;
+    const QString work = m_root.filePath(QStringLiteral("start%1").arg(++s_runs));
     QVERIFY(QDir().mkpath(work));
     {
         QSettings ini(work + QStringLiteral("/LuServer.ini"), QSettings::IniFormat);
@@ -107,8 +118,8 @@ void TestVersionCheck::startProgram(const QString& serverApi, const QStringList&
     QByteArray err;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(UpdateScenario::scriptVariable), steps.join(QLatin1Char(';')));
-    env.insert(QString::fromLatin1(UpdateRoutes::markerVariable), marker);
+    env.insert(QString::fromLatin1(UpdateScenario::s_scriptVariable), steps.join(QLatin1Char(';')));
+    env.insert(QString::fromLatin1(UpdateRoutes::s_markerVariable), m_marker);
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(work);
     QSignalSpy finished(&child, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
@@ -168,22 +179,22 @@ void TestVersionCheck::noUpdate()
 {
     QFETCH(int, buildId);
     if (buildId < 0) {
-        routes->removeVersionInfo();
+        m_routes->removeVersionInfo();
     } else {
-        QJsonObject info = routes->sampleVersion();
+        QJsonObject info = m_routes->sampleVersion();
         info.insert(QStringLiteral("buildId"), buildId);
-        routes->setVersionInfo(info);
+        m_routes->setVersionInfo(info);
     }
 
     StartResult result;
-    startProgram(service->baseUrl(), {}, result);
+    startProgram(m_service->baseUrl(), {}, result);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(result.exitCode, UpdateScenario::StartedExitCode);
+    QCOMPARE(result.exitCode, UpdateScenario::s_startedExitCode);
     QCOMPARE(result.lines, QStringList({ "checkVersionFinished", "exit 42" }));
     QVERIFY(result.log.contains(QStringLiteral("LuVersionManageController 无需更新，正常启动")));
-    QCOMPARE(service->requestsTo(QString::fromLatin1(UpdateRoutes::versionPath)).size(), 1);
-    QCOMPARE(service->requestsTo(QString::fromLatin1(UpdateRoutes::installerRoute)).size(), 0);
+    QCOMPARE(m_service->requestsTo(QString::fromLatin1(UpdateRoutes::s_versionPath)).size(), 1);
+    QCOMPARE(m_service->requestsTo(QString::fromLatin1(UpdateRoutes::s_installerRoute)).size(), 0);
 }
 
 void TestVersionCheck::checkFails_data()
@@ -197,7 +208,7 @@ void TestVersionCheck::checkFails_data()
 void TestVersionCheck::checkFails()
 {
     QFETCH(QString, failure);
-    QString api = service->baseUrl();
+    QString api = m_service->baseUrl();
     if (failure == QLatin1String("refused")) {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -212,7 +223,7 @@ void TestVersionCheck::checkFails()
             script.errorCode = 1001;
             script.errorMessage = QStringLiteral("服务维护中");
         }
-        service->script(QString::fromLatin1(UpdateRoutes::versionPath), script);
+        m_service->script(QString::fromLatin1(UpdateRoutes::s_versionPath), script);
     }
 
     StartResult result;
@@ -238,35 +249,43 @@ void TestVersionCheck::update_data()
 
     const QString size = QString::number(UpdateRoutes::installerBody().size());
     const QString wrongMd5 = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
-    QJsonObject insecure = routes->newerVersion(false);
+    QJsonObject insecure = m_routes->newerVersion(false);
     insecure.insert(QStringLiteral("url"), QStringLiteral("http://example.com/download/Update.exe"));
+    const QByteArray notAProgram = s_notAProgram;
+    QJsonObject doesNotRun = m_routes->newerVersion(
+        true, QString::fromLatin1(QCryptographicHash::hash(notAProgram, QCryptographicHash::Md5).toHex().toUpper()));
+    doesNotRun.insert(QStringLiteral("url"), QString(m_service->baseUrl() + QLatin1String(s_notAProgramRoute)));
 
     QTest::newRow("forced, digest matches: installer started")
-        << routes->newerVersion(true) << false << QStringList { "dialog:立即更新" }
+        << m_routes->newerVersion(true) << false << QStringList { "dialog:立即更新" }
         << QStringList { "dialog page=0 later=0", "progress " + size + " " + size + " 正在下载100%", "exit 0" } << 0
         << 1 << true << "LuVersionManageController 下载完成，启动安装包";
     QTest::newRow("lower-case digest, size unknown")
-        << routes->newerVersion(false, UpdateRoutes::installerMd5().toLower()) << true
+        << m_routes->newerVersion(false, UpdateRoutes::installerMd5().toLower()) << true
         << QStringList { "dialog:立即更新" }
         << QStringList { "dialog page=0 later=1", "progress \\d+ -1 正在下载", "exit 0" } << 0 << 1 << true
         << "LuVersionManageController 下载完成，启动安装包";
     QTest::newRow("digest differs: retry, then no, then give up")
-        << routes->newerVersion(true, wrongMd5) << false
+        << m_routes->newerVersion(true, wrongMd5) << false
         << QStringList { "dialog:立即更新", "box:confirmButton", "box:cancelButton", "dialog:closeButton@0" }
-        << QStringList { "dialog page=0 later=0", retryQuestion, retryQuestion, "dialog page=0 later=0", "exit 0" } << 0
-        << 2 << false << "LuVersionManageController 需要强制更新，用户取消，关闭程序";
+        << QStringList { "dialog page=0 later=0", s_retryQuestion, s_retryQuestion, "dialog page=0 later=0", "exit 0" }
+        << 0 << 2 << false << "LuVersionManageController 需要强制更新，用户取消，关闭程序";
     QTest::newRow("optional update declined: program starts")
-        << routes->newerVersion(false) << false << QStringList { "dialog:稍后再试" }
+        << m_routes->newerVersion(false) << false << QStringList { "dialog:稍后再试" }
         << QStringList { "dialog page=0 later=1", "checkVersionFinished", "exit 42" } << 42 << 0 << false
         << "LuVersionManageController 不需强制更新，用户取消，正常启动";
     QTest::newRow("forced update declined: program quits")
-        << routes->newerVersion(true) << false << QStringList { "dialog:closeButton" }
+        << m_routes->newerVersion(true) << false << QStringList { "dialog:closeButton" }
         << QStringList { "dialog page=0 later=0", "exit 0" } << 0 << 0 << false
         << "LuVersionManageController 需要强制更新，用户取消，关闭程序";
     QTest::newRow("installer over plain http to another host: never fetched")
         << insecure << false << QStringList { "dialog:立即更新", "box:cancelButton", "dialog:稍后再试@0" }
-        << QStringList { "dialog page=0 later=1", retryQuestion, "dialog page=0 later=1", "checkVersionFinished" } << 42
-        << 0 << false << "LuVersionManageController 安装包地址不安全";
+        << QStringList { "dialog page=0 later=1", s_retryQuestion, "dialog page=0 later=1", "checkVersionFinished" }
+        << 42 << 0 << false << "LuVersionManageController 安装包地址不安全";
+    QTest::newRow("installer does not start: retry question, then no, then give up")
+        << doesNotRun << false << QStringList { "dialog:立即更新", "box:cancelButton", "dialog:closeButton@0" }
+        << QStringList { "dialog page=0 later=0", s_retryQuestion, "dialog page=0 later=0", "exit 0" } << 0 << 0
+        << false << "LuVersionManageController 安装包启动失败";
 }
 
 void TestVersionCheck::update()
@@ -280,30 +299,32 @@ void TestVersionCheck::update()
     QFETCH(bool, installerRuns);
     QFETCH(QString, logLine);
 
-    routes->setVersionInfo(version);
-    routes->setInstallerChunked(chunked);
-    const int requestsBefore = routes->installerRequests();
+    m_routes->setVersionInfo(version);
+    m_routes->setInstallerChunked(chunked);
+    const int requestsBefore = m_routes->installerRequests();
     StartResult result;
-    startProgram(service->baseUrl(), steps, result);
+    startProgram(m_service->baseUrl(), steps, result);
     if (QTest::currentTestFailed())
         return;
 
     verifyInOrder(result.lines, expected);
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.lines.filter(QStringLiteral("checkVersionFinished")).size(), exitCode == 42 ? 1 : 0);
-    QCOMPARE(routes->installerRequests() - requestsBefore, downloads);
+    QCOMPARE(m_routes->installerRequests() - requestsBefore, downloads);
     QVERIFY2(result.log.contains(logLine), qPrintable(result.log));
     // A negative percentage never reaches the page.
     QVERIFY(result.lines.filter(QStringLiteral("%")).filter(QStringLiteral("-")).isEmpty());
 
     if (!installerRuns) {
-        QVERIFY(!result.log.contains(QStringLiteral("启动安装包")));
-        QVERIFY(!QFile::exists(marker));
+        // Only an installer that passed its check is ever started (and that start may fail).
+        const bool startFailed = logLine.endsWith(QStringLiteral("安装包启动失败"));
+        QCOMPARE(result.log.contains(QStringLiteral("启动安装包")), startFailed);
+        QVERIFY(!QFile::exists(m_marker));
         return;
     }
     // The installer runs detached and writes its own path into the marker file.
-    QTRY_VERIFY_WITH_TIMEOUT(QFile(marker).size() > 0, 10000);
-    QFile file(marker);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(m_marker).size() > 0, 10000);
+    QFile file(m_marker);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString installer = QString::fromLocal8Bit(file.readAll()).trimmed();
     const QFileInfo info(installer);
@@ -323,34 +344,34 @@ void TestVersionCheck::update()
 
 void TestVersionCheck::failureWhileAbandonPageShownIsAskedOnReturn()
 {
-    routes->setVersionInfo(routes->newerVersion(true));
-    routes->holdInstaller();
+    m_routes->setVersionInfo(m_routes->newerVersion(true));
+    m_routes->holdInstaller();
 
     // The student leaves the download page for the abandon page while the installer is on its way; the
     // download then fails. Nothing is asked on the abandon page; going back to the download page asks.
     StartResult result;
-    startProgram(service->baseUrl(),
+    startProgram(m_service->baseUrl(),
         { "dialog:立即更新", "dialog:closeButton@2", "await:downloadFinished", "dialog:取消@1", "box:cancelButton",
             "dialog:closeButton@0" },
         result, { "dialog page=0 later=0", "dialog page=2 later=0" }, [this] {
-            QTRY_COMPARE(routes->heldRequests(), 1);
-            routes->releaseInstaller(500);
+            QTRY_COMPARE(m_routes->heldRequests(), 1);
+            m_routes->releaseInstaller(500);
         });
 
     if (QTest::currentTestFailed())
         return;
     verifyInOrder(result.lines,
         { "dialog page=0 later=0", "dialog page=2 later=0", "downloadFinished 0", "dialog page=1 later=0",
-            retryQuestion, "dialog page=0 later=0", "exit 0" });
-    QCOMPARE(result.lines.filter(retryQuestion).size(), 1);
+            s_retryQuestion, "dialog page=0 later=0", "exit 0" });
+    QCOMPARE(result.lines.filter(s_retryQuestion).size(), 1);
     QCOMPARE(result.exitCode, 0);
-    QVERIFY(!QFile::exists(marker));
+    QVERIFY(!QFile::exists(m_marker));
 }
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(UpdateScenario::scriptVariable))
+    if (qEnvironmentVariableIsSet(UpdateScenario::s_scriptVariable))
         return UpdateScenario::run();
     TestVersionCheck test;
     return QTest::qExec(&test, argc, argv);

@@ -7,26 +7,26 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/luupdatedialog.h"
-#include "app/luupdatedownloadwidget.h"
+#include "update/luupdatedialog.h"
+#include "update/luupdatedownloadwidget.h"
 #include "app/luversionmanagecontroller.h"
 #include "core/threadmanager.h"
 #include "service/luhttpfiledownloader.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lumessagebox.h"
 
-const char* const UpdateScenario::scriptVariable = "LU_UPDATE_SCENARIO";
+const char* const UpdateScenario::s_scriptVariable = "LU_UPDATE_SCENARIO";
 
 UpdateScenario::UpdateScenario(const QStringList& steps, QObject* parent)
     : QObject(parent)
-    , steps(steps)
+    , m_steps(steps)
 {
     // The dialogs run in nested event loops of the code under test: the script is played from a timer that
     // looks at the window in front.
-    timer = new QTimer(this);
-    timer->setInterval(20);
-    connect(timer, &QTimer::timeout, this, &UpdateScenario::poll);
-    timer->start();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(20);
+    connect(m_timer, &QTimer::timeout, this, &UpdateScenario::poll);
+    m_timer->start();
 
     auto* controller = LuVersionManageController::instance();
     // Connected after the controller's own connections, so these run right after the controller's slots.
@@ -39,7 +39,7 @@ UpdateScenario::UpdateScenario(const QStringList& steps, QObject* parent)
         say(QStringLiteral("progress %1 %2 %3").arg(received).arg(total).arg(text));
     });
     connect(downloader, &LuHttpFileDownloader::downloadFinished, this, [this](bool ok) {
-        ++downloadsFinished;
+        ++m_downloadsFinished;
         say(QStringLiteral("downloadFinished %1").arg(ok ? 1 : 0));
     });
 }
@@ -52,10 +52,10 @@ void UpdateScenario::say(const QString& line)
 
 void UpdateScenario::poll()
 {
-    if (steps.isEmpty())
+    if (m_steps.isEmpty())
         return;
-    if (tryStep(steps.first()))
-        steps.removeFirst();
+    if (tryStep(m_steps.first()))
+        m_steps.removeFirst();
 }
 
 void UpdateScenario::press(QPushButton* button)
@@ -72,9 +72,9 @@ bool UpdateScenario::tryStep(const QString& step)
     QWidget* front = QApplication::activeModalWidget();
 
     if (kind == QLatin1String("await")) {
-        if (downloadsFinished <= downloadsAwaited)
+        if (m_downloadsFinished <= m_downloadsAwaited)
             return false;
-        ++downloadsAwaited;
+        ++m_downloadsAwaited;
         return true;
     }
     if (kind == QLatin1String("box")) {
@@ -110,12 +110,12 @@ bool UpdateScenario::tryStep(const QString& step)
 
 int UpdateScenario::run()
 {
-    const QStringList script = qEnvironmentVariable(scriptVariable).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList script = qEnvironmentVariable(s_scriptVariable).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     auto* controller = LuVersionManageController::instance();
     UpdateScenario scenario(script);
     QObject::connect(controller, &LuVersionManageController::checkVersionFinished, qApp, [] {
         say(QStringLiteral("checkVersionFinished"));
-        QCoreApplication::exit(StartedExitCode);
+        QCoreApplication::exit(s_startedExitCode);
     });
     controller->checkVersion();
     const int code = QApplication::exec();

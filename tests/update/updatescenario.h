@@ -19,9 +19,9 @@ class UpdateScenario : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int StartedExitCode = 42;
+    static constexpr int s_startedExitCode = 42;
     // The environment variable that holds the script; the test program runs a scenario when it is set.
-    static const char* const scriptVariable;
+    static const char* const s_scriptVariable;
 
     explicit UpdateScenario(const QStringList& steps, QObject* parent = nullptr);
 
@@ -34,8 +34,8 @@ private:
     static void press(QPushButton* button);
     static void say(const QString& line);
 
-    QStringList steps;
-    QTimer* timer = nullptr;
-    int downloadsFinished = 0;
-    int downloadsAwaited = 0;
+    QStringList m_steps;
+    QTimer* m_timer = nullptr;
+    int m_downloadsFinished = 0;
+    int m_downloadsAwaited = 0;
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kQuit = QStringLiteral("是否确定退出？");
+const QString s_quit = QStringLiteral("是否确定退出？");
 
 // Runs the static function of the kind; the notice answers nothing and reads as false.
 bool callKind(int kind, const QString& text, int seconds = 60)
@@ -346,20 +346,20 @@ void TestMessageBox::nestedCallLeavesTheOpenDialogAlone()
         outerTextAfterInner = outer ? LuMessageBoxDriver::read(outer).text : QString();
         LuMessageBoxDriver::press(outer, QStringLiteral("cancelButton"));
     });
-    const bool outerAnswer = LuMessageBox::showQuestion(kQuit, QStringLiteral("是"), QStringLiteral("否"));
+    const bool outerAnswer = LuMessageBox::showQuestion(s_quit, QStringLiteral("是"), QStringLiteral("否"));
 
     QVERIFY(!outerAnswer); // the user pressed cancel on the first question
     QVERIFY(innerAnswer); // and confirm on the second
     QVERIFY(outer);
     QVERIFY(outerOpenAfterInner);
-    QCOMPARE(outerTextWhileInner, kQuit);
-    QCOMPARE(outerTextAfterInner, kQuit);
+    QCOMPARE(outerTextWhileInner, s_quit);
+    QCOMPARE(outerTextAfterInner, s_quit);
     QVERIFY(!inner); // the nested call's own dialog is gone
 
     // The shared dialog is used again for the next plain call.
     QPointer<LuMessageBox> again;
     LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"), [&](LuMessageBox* box) { again = box; });
-    QVERIFY(LuMessageBox::showQuestion(kQuit, QStringLiteral("是"), QStringLiteral("否")));
+    QVERIFY(LuMessageBox::showQuestion(s_quit, QStringLiteral("是"), QStringLiteral("否")));
     QCOMPARE(again.data(), outer.data());
 }
 

@@ -20,9 +20,9 @@ namespace {
 template <typename Base> class Probe : public Base {
 public:
     using Base::Base;
-    float x() const { return this->xScale; }
-    float y() const { return this->yScale; }
-    float s() const { return this->scale; }
+    float x() const { return this->m_xScale; }
+    float y() const { return this->m_yScale; }
+    float s() const { return this->m_scale; }
 };
 
 using WidgetProbe = Probe<LuNWidget>;
@@ -30,15 +30,15 @@ using WidgetProbe = Probe<LuNWidget>;
 class TitleProbe : public LuNTitleWidget {
 public:
     using LuNTitleWidget::LuNTitleWidget;
-    QPushButton* left() const { return leftButton; }
-    QPushButton* right() const { return rightButton; }
-    float s() const { return scale; }
+    QPushButton* left() const { return m_leftButton; }
+    QPushButton* right() const { return m_rightButton; }
+    float s() const { return m_scale; }
 };
 
 class RoundButtonProbe : public LuRoundButton {
 public:
     using LuRoundButton::LuRoundButton;
-    float s() const { return scale; }
+    float s() const { return m_scale; }
 };
 
 // Four vertical stripes of equal width: black, red, blue, green.
@@ -101,7 +101,7 @@ void TestWidgetKit::scaleFactors()
     QFETCH(float, x);
     QFETCH(float, y);
     QFETCH(float, scale);
-    const auto f = LuNWidget::scaleFactors(desktop, QSize(LuNWidget::DesignWidth, LuNWidget::DesignHeight));
+    const auto f = LuNWidget::scaleFactors(desktop, QSize(LuNWidget::s_designWidth, LuNWidget::s_designHeight));
     QCOMPARE(f.x, x);
     QCOMPARE(f.y, y);
     QCOMPARE(f.scale, scale);

@@ -9,14 +9,14 @@
 namespace {
 QMutex& scriptMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex s_mutex;
+    return s_mutex;
 }
 
 LuCommandRunner::Script& currentScript()
 {
-    static LuCommandRunner::Script script;
-    return script;
+    static LuCommandRunner::Script s_script;
+    return s_script;
 }
 } // namespace
 

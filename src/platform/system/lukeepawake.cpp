@@ -7,14 +7,14 @@
 #include "platform/system/lusystemcalllog.h"
 
 namespace {
-std::atomic<int> currentState { LuKeepAwake::NoRequirement };
-std::atomic<int> requests { 0 };
+std::atomic<int> s_currentState { LuKeepAwake::NoRequirement };
+std::atomic<int> s_requests { 0 };
 } // namespace
 
 void LuKeepAwake::request(Requirements requirements)
 {
-    currentState = static_cast<int>(requirements);
-    ++requests;
+    s_currentState = static_cast<int>(requirements);
+    ++s_requests;
     QStringList names;
     if (requirements.testFlag(Continuous)) {
         names << QStringLiteral("continuous");
@@ -30,16 +30,16 @@ void LuKeepAwake::request(Requirements requirements)
 
 LuKeepAwake::Requirements LuKeepAwake::state()
 {
-    return Requirements(currentState.load());
+    return Requirements(s_currentState.load());
 }
 
 int LuKeepAwake::requestCount()
 {
-    return requests;
+    return s_requests;
 }
 
 void LuKeepAwake::reset()
 {
-    currentState = NoRequirement;
-    requests = 0;
+    s_currentState = NoRequirement;
+    s_requests = 0;
 }

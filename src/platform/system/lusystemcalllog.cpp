@@ -4,18 +4,18 @@
 #include <QMutexLocker>
 
 namespace {
-constexpr int kMaxEntries = 500;
+constexpr int s_maxEntries = 500;
 
 QMutex& logMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex s_mutex;
+    return s_mutex;
 }
 
 QStringList& logEntries()
 {
-    static QStringList entries;
-    return entries;
+    static QStringList s_entries;
+    return s_entries;
 }
 } // namespace
 
@@ -24,7 +24,7 @@ void LuSystemCallLog::record(const QString& entry)
     QMutexLocker locker(&logMutex());
     QStringList& entries = logEntries();
     entries.append(entry);
-    while (entries.size() > kMaxEntries)
+    while (entries.size() > s_maxEntries)
         entries.removeFirst();
 }
 

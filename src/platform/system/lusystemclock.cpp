@@ -9,14 +9,14 @@
 namespace {
 QMutex& requestMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex s_mutex;
+    return s_mutex;
 }
 
 QList<QDateTime>& requestList()
 {
-    static QList<QDateTime> list;
-    return list;
+    static QList<QDateTime> s_list;
+    return s_list;
 }
 } // namespace
 

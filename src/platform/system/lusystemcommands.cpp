@@ -70,12 +70,12 @@ bool LuSystemCommands::isValidHost(const QString& host)
 {
     if (host.isEmpty() || host.size() > 253 || host.startsWith(QLatin1Char('-')))
         return false;
-    static const QRegularExpression name(QStringLiteral(
+    static const QRegularExpression s_name(QStringLiteral(
         "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
-    if (name.match(host).hasMatch())
+    if (s_name.match(host).hasMatch())
         return true;
-    static const QRegularExpression ipv6Chars(QStringLiteral("^[0-9A-Fa-f:.]+$"));
-    if (!ipv6Chars.match(host).hasMatch())
+    static const QRegularExpression s_ipv6Chars(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+    if (!s_ipv6Chars.match(host).hasMatch())
         return false;
     QHostAddress address;
     return address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol;
@@ -83,8 +83,8 @@ bool LuSystemCommands::isValidHost(const QString& host)
 
 bool LuSystemCommands::isValidImageName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_+][A-Za-z0-9._+-]{0,254}$"));
-    return pattern.match(name).hasMatch();
+    static const QRegularExpression s_pattern(QStringLiteral("^[A-Za-z0-9_+][A-Za-z0-9._+-]{0,254}$"));
+    return s_pattern.match(name).hasMatch();
 }
 
 LuCommandResult LuSystemCommands::ping(const QString& host)
@@ -103,9 +103,9 @@ QString LuSystemCommands::imageNameOf(qint64 pid)
     const QString dir = QStringLiteral("/proc/%1").arg(pid);
     QString exe = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
     if (!exe.isEmpty()) {
-        static const QLatin1String deleted(" (deleted)");
-        if (exe.endsWith(deleted))
-            exe.chop(deleted.size());
+        static const QLatin1String s_deleted(" (deleted)");
+        if (exe.endsWith(s_deleted))
+            exe.chop(s_deleted.size());
         return QFileInfo(exe).fileName();
     }
     const QByteArray cmdline = readProcFile(dir + QStringLiteral("/cmdline"));

@@ -45,8 +45,8 @@ LuOsVersion LuSystemInfo::osVersion()
 {
     LuOsVersion version;
     version.name = QSysInfo::prettyProductName();
-    static const QRegularExpression numbers(QStringLiteral("^(\\d+)\\.(\\d+)"));
-    const QRegularExpressionMatch match = numbers.match(QSysInfo::kernelVersion());
+    static const QRegularExpression s_numbers(QStringLiteral("^(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch match = s_numbers.match(QSysInfo::kernelVersion());
     if (match.hasMatch()) {
         version.major = match.captured(1).toInt();
         version.minor = match.captured(2).toInt();

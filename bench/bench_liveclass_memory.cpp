@@ -1,0 +1,336 @@
+// Resident memory and CPU time of a live class beside a bare web view. This program holds the
+// services on loopback (the service with the sample courseware, the classroom socket, the channel
+// hub with the teacher on video and audio) and runs two children of itself one after the other:
+//   class  the program's main window and live classroom, which signs in to the classroom and stays in
+//          class for the time given, with the teacher's video and the courseware page;
+//   bare   a plain QWebEngineView of the courseware view's size showing the same page for that time.
+// Each child then reads its own process tree (itself and the web engine's processes it started):
+// resident and proportional set sizes from /proc and the CPU time used. The goal is a class at most
+// 1.5 times the bare view's memory. Usage: bench_liveclass_memory [--seconds N] [benchmark flags].
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "app/lumainwindow.h"
+#include "app/lustudentcentralwidget.h"
+#include "classroom/agoraobject.h"
+#include "classroom/lustudentlivecontroller.h"
+#include "classroom/lustudentwebsocktcontroller.h"
+#include "classroomroutes.h"
+#include "classroomservice.h"
+#include "core/luserversettings.h"
+#include "core/lustudentsettings.h"
+#include "core/threadmanager.h"
+#include "coursewareroutes.h"
+#include "localservice.h"
+#include "model/lustudentdatamanager.h"
+#include "rtchub.h"
+#include "rtcpeer.h"
+#include "studentroutes.h"
+
+namespace {
+constexpr int s_studentId = 1234;
+constexpr int s_lessonId = 3001;
+constexpr int s_teacherId = 9001;
+int s_seconds = 60;
+
+struct Usage {
+    double selfRssKb = 0;
+    double treeRssKb = 0;
+    double treePssKb = 0;
+    double selfCpuMs = 0;
+    double treeCpuMs = 0;
+};
+
+// A "Key: value kB" line of a /proc file, in kB; 0 when absent.
+double procValueKb(const QString& path, const QByteArray& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+// Parent pid and CPU time (user + system, ms) of a process from /proc/<pid>/stat.
+bool procStat(qint64 pid, qint64* parent, double* cpuMs)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    // The command name may hold blanks: the fields start after its closing parenthesis.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return false;
+    *parent = fields.at(1).toLongLong();
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    *cpuMs = (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / tick;
+    return true;
+}
+
+Usage measureTree()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QMap<qint64, qint64> parents;
+    QMap<qint64, double> cpu;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        qint64 parent = 0;
+        double ms = 0;
+        if (ok && procStat(pid, &parent, &ms)) {
+            parents.insert(pid, parent);
+            cpu.insert(pid, ms);
+        }
+    }
+    QList<qint64> tree { self };
+    for (int i = 0; i < tree.size(); ++i) {
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            if (it.value() == tree.at(i) && !tree.contains(it.key()))
+                tree.append(it.key());
+        }
+    }
+    Usage usage;
+    for (const qint64 pid : tree) {
+        const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+        const double rss = procValueKb(proc + QStringLiteral("status"), "VmRSS");
+        usage.treeRssKb += rss;
+        usage.treePssKb += procValueKb(proc + QStringLiteral("smaps_rollup"), "Pss");
+        usage.treeCpuMs += cpu.value(pid);
+        if (pid == self) {
+            usage.selfRssKb = rss;
+            usage.selfCpuMs = cpu.value(pid);
+        }
+    }
+    return usage;
+}
+
+void printUsage(const Usage& usage)
+{
+    std::printf("LU-USAGE %.0f %.0f %.0f %.0f %.0f\n", usage.selfRssKb, usage.treeRssKb, usage.treePssKb,
+        usage.selfCpuMs, usage.treeCpuMs);
+    std::fflush(stdout);
+}
+
+// A child: the live classroom of the program, in class for the time given.
+int runClass(const QString& api, const QString& classroom, const QString& hub)
+{
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    const QString group = LuServerSettings::serverGroup();
+    settings.setValue(group + QStringLiteral("/serverApi"), api);
+    settings.setValue(group + QStringLiteral("/serverPurchase"), api);
+    settings.setValue(group + QStringLiteral("/serverWebSocket"), classroom);
+    settings.setValue(group + QStringLiteral("/serverRtc"), hub);
+    settings.sync();
+    LuStudentSettings::setUserId(s_studentId);
+    UserData student;
+    student.id = s_studentId;
+    student.enName = QStringLiteral("Tom");
+    student.accessToken = lutest::LocalService::sampleToken();
+    LuStudentDataManager* store = LuStudentDataManager::instance();
+    store->setUserData(student);
+    LuCourseBriefInfo lesson;
+    lesson.id = s_lessonId;
+    lesson.duration = 1800;
+    store->setCurrentCourseBriefInfo(lesson);
+    if (!AgoraObject::Instance(AgoraObject::SelectAppId()))
+        return 1;
+    LuStudentLiveController::instance();
+    LuMainWindow* window = LuMainWindow::instance();
+    auto* central = new LuStudentCentralWidget(window);
+    window->setCentralWidget(central);
+    window->setGeometry(0, 0, 1920, 1080);
+    window->show();
+
+    window->showWait();
+    LuStudentWebSocktController::instance()->socketLogin();
+    QDeadlineTimer entry(30000);
+    while (!entry.hasExpired() && !(store->isInLiveRoom() && central->currentPage() == 2))
+        QTest::qWait(50);
+    if (!store->isInLiveRoom())
+        return 1;
+    QTest::qWait(s_seconds * 1000);
+    printUsage(measureTree());
+
+    LuStudentLiveController::instance()->quit();
+    LuStudentLiveController::destroyInstance();
+    LuStudentWebSocktController::destroyInstance();
+    LuMainWindow::deleteInstance();
+    AgoraObject::destroyInstance();
+    ThreadManager::releaseThreads();
+    return 0;
+}
+
+// A child: a bare web view of the courseware view's size showing the same page.
+int runBare(const QString& page)
+{
+    QWebEngineView view;
+    view.resize(835, 469);
+    view.show();
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    view.load(QUrl(page));
+    QDeadlineTimer entry(30000);
+    while (!entry.hasExpired() && !loaded)
+        QTest::qWait(50);
+    if (!loaded)
+        return 1;
+    QTest::qWait(s_seconds * 1000);
+    printUsage(measureTree());
+    return 0;
+}
+
+// The services of both children, in this process.
+struct Services {
+    lutest::LocalService http;
+    std::unique_ptr<lutest::CoursewareRoutes> courseware;
+    lutest::ClassroomService classroom;
+    lutest::RtcHub hub;
+    std::unique_ptr<lutest::RtcPeer> teacher;
+
+    bool start()
+    {
+        lutest::StudentRoutes::install(http);
+        courseware = std::make_unique<lutest::CoursewareRoutes>(http);
+        if (!http.start() || !hub.start())
+            return false;
+        lutest::ClassroomRoutes::install(http, classroom);
+        if (!classroom.start())
+            return false;
+        lutest::RtcPeer::Options options;
+        options.hub = QUrl(hub.url());
+        options.channel = QStringLiteral("lu-class-%1").arg(s_lessonId);
+        options.uid = s_teacherId;
+        teacher = std::make_unique<lutest::RtcPeer>(options);
+        teacher->start();
+        QDeadlineTimer joined(10000);
+        while (!joined.hasExpired() && !teacher->isJoined())
+            QTest::qWait(20);
+        return teacher->isJoined();
+    }
+};
+Services* s_services = nullptr;
+
+bool runChild(const QStringList& arguments, Usage* usage)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    // The services answer from this thread's event loop: wait while running it.
+    QDeadlineTimer deadline((s_seconds + 120) * 1000);
+    while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(50);
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("LU-USAGE "))
+            continue;
+        const QList<QByteArray> values = line.mid(9).split(' ');
+        if (values.size() != 5)
+            return false;
+        *usage = { values.at(0).toDouble(), values.at(1).toDouble(), values.at(2).toDouble(), values.at(3).toDouble(),
+            values.at(4).toDouble() };
+        return true;
+    }
+    return false;
+}
+
+void BM_InClassBesideBareView(benchmark::State& state)
+{
+    Usage inClass;
+    Usage bare;
+    for (auto _ : state) {
+        const QString page = lutest::CoursewareRoutes::coursewareUrl(s_services->http.baseUrl(), s_lessonId)
+            + QStringLiteral("/page1/0");
+        if (!runChild({ QStringLiteral("--child"), QStringLiteral("class"), s_services->http.baseUrl(),
+                          s_services->classroom.url(), s_services->hub.url(), QString::number(s_seconds) },
+                &inClass)
+            || !runChild(
+                { QStringLiteral("--child"), QStringLiteral("bare"), page, QString::number(s_seconds) }, &bare)) {
+            state.SkipWithError("a child did not report");
+            return;
+        }
+        state.SetIterationTime(double(s_seconds));
+    }
+    state.counters["class_tree_rss_MB"] = inClass.treeRssKb / 1024;
+    state.counters["bare_tree_rss_MB"] = bare.treeRssKb / 1024;
+    state.counters["class_tree_pss_MB"] = inClass.treePssKb / 1024;
+    state.counters["bare_tree_pss_MB"] = bare.treePssKb / 1024;
+    state.counters["class_main_rss_MB"] = inClass.selfRssKb / 1024;
+    state.counters["bare_main_rss_MB"] = bare.selfRssKb / 1024;
+    state.counters["pss_ratio"] = bare.treePssKb > 0 ? inClass.treePssKb / bare.treePssKb : 0;
+    state.counters["rss_ratio"] = bare.treeRssKb > 0 ? inClass.treeRssKb / bare.treeRssKb : 0;
+    state.counters["class_cpu_s"] = inClass.treeCpuMs / 1000;
+    state.counters["bare_cpu_s"] = bare.treeCpuMs / 1000;
+    state.counters["class_main_cpu_s"] = inClass.selfCpuMs / 1000;
+}
+BENCHMARK(BM_InClassBesideBareView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A world of its own: settings, logs and caches in a temporary home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("LU_RTC_TEST_CAMERA", "1");
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) {
+        // The children inherit the parent's home; each works in a folder of its own.
+        QTemporaryDir work;
+        QDir::setCurrent(work.path());
+        const QStringList arguments = app.arguments();
+        if (arguments.value(2) == QLatin1String("class") && arguments.size() == 7) {
+            s_seconds = arguments.at(6).toInt();
+            return runClass(arguments.at(3), arguments.at(4), arguments.at(5));
+        }
+        if (arguments.value(2) == QLatin1String("bare") && arguments.size() == 5) {
+            s_seconds = arguments.at(4).toInt();
+            return runBare(arguments.at(3));
+        }
+        return 2;
+    }
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            s_seconds = std::max(1, std::atoi(argv[i + 1]));
+    }
+    QDir::setCurrent(home.path());
+    Services services;
+    s_services = &services;
+    if (!services.start()) {
+        std::fprintf(stderr, "the services could not be started\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    services.teacher->stop();
+    return 0;
+}

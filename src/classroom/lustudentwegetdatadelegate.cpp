@@ -1,0 +1,6 @@
+#include "classroom/lustudentwegetdatadelegate.h"
+
+LuStudentWEGetDataDelegate::LuStudentWEGetDataDelegate(QObject* parent)
+    : LuJSPromptGetDataDelegate(parent)
+{
+}

@@ -1,0 +1,130 @@
+#include "classroom/luwebpage.h"
+
+#include <QUrlQuery>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QtDebug>
+
+#include "app/lumainwindow.h"
+#include "classroom/lujspromptdelegate.h"
+#include "classroom/lujspromptgetdatadelegate.h"
+#include "classroom/lutrustedorigins.h"
+#include "core/lupathmanager.h"
+#include "service/lulogmasker.h"
+#include "widgets/lumessagebox.h"
+
+namespace {
+const char* const programVersion = "8.18.pm";
+}
+
+LuWebPage::LuWebPage(QObject* parent)
+    : QWebEnginePage(parent)
+{
+    setBackgroundColor(Qt::white);
+    connect(this, &QWebEnginePage::urlChanged, this, &LuWebPage::onUrlChanged);
+
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    profile->setCachePath(LuPathManager::instance()->webCacheDir());
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    profile->clearAllVisitedLinks();
+    profile->cookieStore()->deleteAllCookies();
+    profile->cookieStore()->deleteSessionCookies();
+    profile->setHttpUserAgent(userAgent());
+
+    QWebEngineSettings* pageSettings = settings();
+    pageSettings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    pageSettings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    pageSettings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+    pageSettings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, true);
+
+    addPromptDelegate(new LuJSPromptGetDataDelegate);
+}
+
+QString LuWebPage::userAgent()
+{
+    // Taken once: the profile's agent is ours after the first page.
+    static const QString s_userAgent = QWebEngineProfile::defaultProfile()->httpUserAgent()
+        + QStringLiteral(" VorUdovaz/") + QLatin1String(programVersion);
+    return s_userAgent;
+}
+
+QString LuWebPage::maskedUrl(const QUrl& url)
+{
+    QUrl masked = url;
+    QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("token"))) {
+        const QList<QPair<QString, QString>> items = query.queryItems(QUrl::FullyEncoded);
+        QUrlQuery replaced;
+        for (const auto& item : items)
+            replaced.addQueryItem(
+                item.first, item.first == QLatin1String("token") ? LuLogMasker::s_maskedValue : item.second);
+        masked.setQuery(replaced);
+    }
+    return LuLogMasker::mask(masked.toString());
+}
+
+void LuWebPage::addPromptDelegate(LuJSPromptDelegate* delegate)
+{
+    if (!delegate)
+        return;
+    m_promptDelegates.append(delegate);
+    connect(this, &QObject::destroyed, delegate, &QObject::deleteLater);
+}
+
+void LuWebPage::onUrlChanged(const QUrl& url)
+{
+    qDebug() << "onUrlChanged" << maskedUrl(url);
+}
+
+bool LuWebPage::event(QEvent* event)
+{
+    return QWebEnginePage::event(event);
+}
+
+QWebEnginePage* LuWebPage::createWindow(WebWindowType type)
+{
+    Q_UNUSED(type)
+    return this;
+}
+
+void LuWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& text)
+{
+    Q_UNUSED(securityOrigin)
+    LuMainWindow* window = LuMainWindow::instance();
+    window->setShade(true);
+    LuMessageBox::showMessage(text, QStringLiteral("Ok"), window);
+    window->setShade(false);
+}
+
+bool LuWebPage::javaScriptPrompt(
+    const QUrl& securityOrigin, const QString& message, const QString& defaultValue, QString* result)
+{
+    if (m_promptDelegates.isEmpty())
+        return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
+    if (!LuTrustedOrigins::isTrusted(securityOrigin) || !LuTrustedOrigins::sameOrigin(securityOrigin, url())) {
+        qDebug() << "javaScriptPrompt refused for" << maskedUrl(securityOrigin);
+        return false;
+    }
+    bool answered = false;
+    // A delegate may be deleted by another's action (a sign-out); the list keeps only live ones.
+    const QList<QPointer<LuJSPromptDelegate>> delegates = m_promptDelegates;
+    for (const QPointer<LuJSPromptDelegate>& delegate : delegates) {
+        if (delegate && delegate->javaScriptPromptSlot(securityOrigin, message, defaultValue, result))
+            answered = true;
+    }
+    return answered;
+}
+
+bool LuWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (!m_urlTranslate.translate(url.toString())) {
+        qDebug() << "acceptNavigationRequest translate:" << maskedUrl(url);
+        return false;
+    }
+    if (isMainFrame && !LuTrustedOrigins::isLoadable(url) && url != QUrl(QStringLiteral("about:blank"))) {
+        qDebug() << "acceptNavigationRequest refused:" << maskedUrl(url);
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}

@@ -1,0 +1,64 @@
+#include "classroom/syssleepeventfilter.h"
+
+#include <QTimer>
+#include <QtDebug>
+
+#include "app/lumainwindow.h"
+#include "classroom/lustudentlivecontroller.h"
+#include "classroom/lustudentwebsocktcontroller.h"
+#include "core/luserversettings.h"
+#include "model/lustudentdatamanager.h"
+#include "platform/system/lunativemessage.h"
+#include "platform/system/lusleepsource.h"
+#include "widgets/lumessagebox.h"
+
+SysSleepEventFilter::SysSleepEventFilter(QObject* parent)
+    : QObject(parent)
+{
+    LuSleepSource::instance()->start();
+}
+
+bool SysSleepEventFilter::nativeEventFilter(const QByteArray& eventType, void* message, long* result)
+{
+    Q_UNUSED(result)
+    if (eventType != LuNativeMessage::eventType || !message)
+        return false;
+    const auto* msg = static_cast<const LuNativeMessage*>(message);
+    if (msg->message != LuNativeMessage::PowerBroadcast)
+        return false;
+
+    if (msg->wParam == LuNativeMessage::PowerSuspend) {
+        qDebug() << "LuStudentLiveWidget::nativeEventFilter sys sleep!!******************************";
+        if (LuStudentDataManager::instance()->isInLiveRoom()) {
+            LuStudentLiveController::instance()->quit();
+            m_suspendedInClass = true;
+        }
+    } else if (msg->wParam == LuNativeMessage::PowerResumeAutomatic && m_suspendedInClass) {
+        m_suspendedInClass = false;
+        onResumeAfterClass();
+    }
+    return false;
+}
+
+bool SysSleepEventFilter::isSuspendedInClass() const
+{
+    return m_suspendedInClass;
+}
+
+void SysSleepEventFilter::onResumeAfterClass()
+{
+    LuMainWindow* window = LuMainWindow::instance();
+    if (LuMessageBox::showQuestion(
+            QStringLiteral("网络开小差了,是否重连?"), QStringLiteral("是"), QStringLiteral("否"), window)) {
+        qDebug() << "重连";
+        window->showWait();
+        LuStudentLiveController::instance()->leaveChannel();
+        LuStudentWebSocktController::instance()->logoutAndClose();
+        // Precise: a coarse timer may fire up to 5 % early.
+        QTimer::singleShot(LuServerSettings::classroomReconnectDelayMs(), Qt::PreciseTimer, this,
+            [] { LuStudentWebSocktController::instance()->socketLogin(); });
+    } else {
+        LuStudentLiveController::instance()->quit();
+        window->setCurrentPage(1);
+    }
+}

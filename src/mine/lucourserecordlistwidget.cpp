@@ -1,0 +1,67 @@
+#include "mine/lucourserecordlistwidget.h"
+
+#include "mine/lucourserecorditembutton.h"
+
+LuCourseRecordListWidget::LuCourseRecordListWidget(QWidget* parent)
+    : LuNWidget(parent)
+{
+    setBaseSize(942, 749);
+    setUseDesktopScale(false);
+    setStyleSheet(QStringLiteral("background:transparent"));
+}
+
+void LuCourseRecordListWidget::setCourseRecordInfoList(const LuCourseRecordInfoList& list)
+{
+    for (LuCourseRecordItemButton* item : qAsConst(m_items)) {
+        item->hide();
+        item->deleteLater();
+    }
+    m_items.clear();
+    m_items.reserve(list.size());
+    for (const LuCourseRecordInfo& record : list) {
+        auto* item = new LuCourseRecordItemButton(this);
+        item->setClassSchId(record.classSchId);
+        item->setImageUrl(record.courseDetailCoverHPhoto);
+        item->setTitle(record.courseDetailCnName + QStringLiteral(" ") + record.courseDetailEnName);
+        item->setTeacherName(record.tchEnName);
+        item->setClassTime(record.classTime);
+        item->setAwardCount(record.totalAwardCnt);
+        item->setMvp(record.isMvp);
+        m_items.append(item);
+        connect(item, &LuCourseRecordItemButton::sigItemClicked, this, &LuCourseRecordListWidget::sigItemClicked);
+    }
+    setBaseSize(934, ((m_items.size() + 1) / 2) * 524);
+    placeItems();
+    update();
+}
+
+QRect LuCourseRecordListWidget::tileRect(int i, int count)
+{
+    const int column = i % 2;
+    const int x = count >= 3 ? column * 467 : column * 492;
+    return QRect(x, (i / 2) * 524, 452, 478);
+}
+
+void LuCourseRecordListWidget::placeItems()
+{
+    const float s = m_scale;
+    const int count = m_items.size();
+    for (int i = 0; i < count; ++i) {
+        const QRect r = tileRect(i, count);
+        LuCourseRecordItemButton* item = m_items.at(i);
+        item->setGeometry(int(r.x() * s), int(r.y() * s), int(r.width() * s), int(r.height() * s));
+        item->show();
+    }
+}
+
+void LuCourseRecordListWidget::paintEvent(QPaintEvent* event)
+{
+    LuNWidget::paintEvent(event);
+    placeItems();
+}
+
+void LuCourseRecordListWidget::resizeEvent(QResizeEvent* event)
+{
+    LuNWidget::resizeEvent(event);
+    placeItems();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+
+#include "model/lucourserecordinfo.h"
+#include "widgets/lunwidget.h"
+
+class LuCourseRecordItemButton;
+
+// The class records as a two-column grid of tiles, in the service's order.
+class LuCourseRecordListWidget : public LuNWidget {
+    Q_OBJECT
+
+public:
+    explicit LuCourseRecordListWidget(QWidget* parent = nullptr);
+
+    // Replaces every tile.
+    void setCourseRecordInfoList(const LuCourseRecordInfoList& list);
+    const QList<LuCourseRecordItemButton*>& items() const { return m_items; }
+    // Tile i's place in design pixels, for a grid of count tiles.
+    static QRect tileRect(int i, int count);
+
+signals:
+    void sigItemClicked(int classSchId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeItems();
+
+    QList<LuCourseRecordItemButton*> m_items;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QtGlobal>
+#include <qwindowdefs.h>
+
+// Local stand-in of the video-player library: the six calls of its C interface, played by
+// QMediaPlayer. The library draws into the window whose id player_open is given and reports by
+// messages: every notice goes, as a queued call on the GUI thread, through the application's
+// native event filters with the event type LuPlayerNativeEventType and a LuPlayerMessage, the way
+// the window messages of the original reach a filter whatever window they were posted to.
+//
+// Notices: OPEN once, at the first loaded or buffered state of the media; END at the end of the
+// media; FAIL on an error or media that cannot be played. A closed player sends nothing more.
+// Every call is made on the GUI thread.
+
+using LuPlayerHandle = void*;
+
+// One notice of the player, as the native event filters receive it.
+struct LuPlayerMessage {
+    quint32 message = 0;
+    quintptr wParam = 0;
+    qintptr lParam = 0;
+};
+
+// The event type of the notices in QAbstractNativeEventFilter::nativeEventFilter.
+extern const QByteArray LuPlayerNativeEventType;
+
+constexpr quint32 LU_PLAYER_MESSAGE = 0x8001; // WM_APP + 1
+// Four-character codes, the first character in the most significant byte.
+constexpr quintptr LU_PLAYER_OPEN = 0x4F50454E; // 'OPEN'
+constexpr quintptr LU_PLAYER_END = 0x454E4420; // 'END '
+constexpr quintptr LU_PLAYER_FAIL = 0x4641494C; // 'FAIL'
+
+// Parameters of player_getparam, each read into a 64-bit integer of milliseconds.
+constexpr int LU_PLAYER_PARAM_DURATION = 0x1000;
+constexpr int LU_PLAYER_PARAM_POSITION = 0x1001;
+
+// Opens an http(s) URL given as a NUL-terminated, percent-encoded text and draws its video over
+// the window of that id; options is the caller's options block (not read). Null when the URL is
+// empty, not http(s) or not a valid URL, or when no widget of the program has that window id.
+LuPlayerHandle player_open(const char* url, WId window, void* options);
+void player_close(LuPlayerHandle player);
+void player_play(LuPlayerHandle player);
+void player_pause(LuPlayerHandle player);
+// Moves to the position in milliseconds (negative reads as 0); mode is not read.
+void player_seek(LuPlayerHandle player, qint64 ms, int mode);
+// Writes the duration or the position in milliseconds to *value; after the end of the media the
+// position is the duration. Unknown parameters leave *value alone.
+void player_getparam(LuPlayerHandle player, int param, qint64* value);
+
+// For tests: the calls received, oldest first, each as "name(arguments)".
+QStringList luPlayerCalls();
+void luPlayerClearCalls();
+// For tests: the number of players open right now.
+int luPlayerOpenCount();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMediaPlayer>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QWidget;
+class LuPlayerHttpStream;
+class LuPlayerVideoOutput;
+
+// One open video of the stand-in player: a QMediaPlayer drawing into a LuPlayerVideoOutput, and
+// the notices it sends. GUI thread only.
+class LuPlayerSession : public QObject {
+    Q_OBJECT
+
+public:
+    LuPlayerSession(const QUrl& url, QWidget* window);
+    ~LuPlayerSession() override;
+
+    void play();
+    void pause();
+    void seek(qint64 ms);
+    qint64 duration() const;
+    // The duration once the media has ended, else the player's position.
+    qint64 position() const;
+
+private:
+    void onStatusChanged(QMediaPlayer::MediaStatus status);
+    void onError(QMediaPlayer::Error error);
+    // Sends a notice as a queued call; dropped when the session is gone by then.
+    void notify(quintptr code);
+
+    QMediaPlayer m_player;
+    LuPlayerHttpStream* m_stream = nullptr;
+    LuPlayerVideoOutput* m_output = nullptr;
+    bool m_openSent = false;
+    bool m_failed = false;
+    bool m_ended = false;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractVideoSurface>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+// Where the stand-in player draws: a plain widget that shows the latest decoded frame, scaled to
+// fit with black bars, and follows the geometry and visibility of the window it was given. It is
+// a sibling stacked directly above that window rather than its child, so that a window whose
+// updates are off (the page turns painting off while a video plays) does not hide the picture.
+class LuPlayerVideoOutput : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LuPlayerVideoOutput(QWidget* window);
+    ~LuPlayerVideoOutput() override;
+
+    QAbstractVideoSurface* surface() const { return m_surface; }
+    // Frames shown since the player opened.
+    int frameCount() const { return m_frameCount; }
+    QImage currentFrame() const { return m_frame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void followWindow();
+    void showFrame(const QImage& frame);
+
+    QPointer<QWidget> m_window;
+    QAbstractVideoSurface* m_surface = nullptr;
+    QImage m_frame;
+    int m_frameCount = 0;
+};

@@ -1,0 +1,113 @@
+#include "platform/rtc/lurtcvideowindow.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/rtc/lurtctypes.h"
+
+LuRtcVideoWindow::LuRtcVideoWindow(WId host, int renderMode)
+    : m_host(host)
+    , m_renderMode(renderMode)
+{
+    setFlag(Qt::WindowTransparentForInput);
+    attach(host);
+}
+
+LuRtcVideoWindow::~LuRtcVideoWindow()
+{
+    if (m_hostWidget)
+        m_hostWidget->removeEventFilter(this);
+    setParent(nullptr);
+    delete m_foreignHost;
+}
+
+void LuRtcVideoWindow::attach(WId host)
+{
+    m_host = host;
+    QWindow* previous = m_foreignHost;
+    if (m_hostWidget) {
+        m_hostWidget->removeEventFilter(this);
+        disconnect(m_hostWidget, nullptr, this, nullptr);
+    }
+    // The window lives in a wrapper of the host's native window that this object owns, so that it
+    // is never deleted along with a window of the host's. A host widget of this process is
+    // followed: its size, its new native window when it moves to another parent, its end.
+    m_hostWidget = QWidget::find(host);
+    if (m_hostWidget) {
+        m_hostWidget->installEventFilter(this);
+        connect(m_hostWidget, &QObject::destroyed, this, [this] {
+            hide();
+            destroy();
+            emit hostGone();
+        });
+    }
+    m_foreignHost = QWindow::fromWinId(host);
+    if (previous) {
+        destroy();
+        setParent(m_foreignHost);
+        delete previous;
+    } else {
+        setParent(m_foreignHost);
+    }
+    followHost();
+    show();
+    raise();
+}
+
+void LuRtcVideoWindow::followHost()
+{
+    const QSize size = m_hostWidget ? m_hostWidget->size() : (m_foreignHost ? m_foreignHost->size() : QSize());
+    if (size.isValid() && !size.isEmpty())
+        setGeometry(0, 0, size.width(), size.height());
+}
+
+bool LuRtcVideoWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hostWidget) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            followHost();
+            break;
+        case QEvent::WinIdChange:
+            // The host got a new native window (moved to another parent): live on inside it.
+            if (m_hostWidget->internalWinId())
+                attach(m_hostWidget->internalWinId());
+            break;
+        default:
+            break;
+        }
+    }
+    return QRasterWindow::eventFilter(watched, event);
+}
+
+void LuRtcVideoWindow::setRenderMode(int mode)
+{
+    m_renderMode = mode;
+    update();
+}
+
+void LuRtcVideoWindow::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void LuRtcVideoWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(QPoint(), size()), Qt::black);
+    if (m_picture.isNull())
+        return;
+    const QSize target = size();
+    QSize scaled = m_picture.size();
+    scaled.scale(target, m_renderMode == LuRtc::RenderHidden ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    const QRect rect((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled.width(),
+        scaled.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, m_picture);
+    if (!m_shown) {
+        m_shown = true;
+        emit firstPictureShown(m_picture.size());
+    }
+}

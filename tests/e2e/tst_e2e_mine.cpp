@@ -1,0 +1,268 @@
+// The personal centre with the real program under X against the local service, driven from outside
+// (clicks and keys through xdotool); what it did is read from the service's record and its settings.
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "homeworkroutes.h"
+#include "localservice.h"
+#include "mineroutes.h"
+#include "programdriver.h"
+#include "signinroutes.h"
+#include "studentroutes.h"
+#include "updateroutes.h"
+
+using lutest::LocalService;
+using lutest::MineRoutes;
+using lutest::RecordedRequest;
+using lutest::SigninRoutes;
+using lutest::StudentRoutes;
+
+namespace {
+
+const QString s_phone = QStringLiteral("13800138000");
+const QString s_userPath = QStringLiteral("/qm-common/user-stu/%1").arg(StudentRoutes::s_sampleStudentId);
+const QString s_recordsPath = QStringLiteral("/qm-client/stu-lesson-detail/%1").arg(StudentRoutes::s_sampleStudentId);
+const QString s_profilePath = QStringLiteral("/qm-common/user/%1").arg(StudentRoutes::s_sampleStudentId);
+const QString s_uploadPath = QStringLiteral("/file/upload");
+
+// Points on a 1920 x 1080 screen at scale 1.0; the page area starts below the 20-pixel title bar.
+// The navigation bar stands at (320, 94), 255 wide; its fourth button "我 的" at y 754, 147 high.
+const QPoint s_mineButton(320 + 127, 20 + 94 + 754 + 73);
+// The personal centre fills the area right of the bar (x 575, 1060 high). Menu tiles: 292 x 250 at
+// x 39 + 333 i, y 530 - 436; the sign-out button at (302, 530 + 353), 352 x 112.
+const QPoint s_profileTile(575 + 39 + 333 + 146, 20 + 94 + 125);
+const QPoint s_recordsTile(575 + 39 + 666 + 146, 20 + 94 + 125);
+const QPoint s_logoutButton(575 + 302 + 176, 20 + 530 + 353 + 56);
+// Title bars at (61, 94), 943 x 80, with the back button at their left.
+const QPoint s_backButton(575 + 61 + 40, 20 + 94 + 40);
+// The profile card at (106, 243); rows at x 33 with their round button at (695, 24), 53 x 53: the
+// head row at y 37, the English name at 256, the birthday at 360. The birthday pop-up under its row
+// at (348, 243 + 360 + 101 - 18), 545 x 92, the year box its first third. "保存" at (359, 883).
+const QPoint s_headButton(575 + 106 + 33 + 695 + 26, 20 + 243 + 37 + 24 + 26);
+const QPoint s_englishButton(575 + 106 + 33 + 695 + 26, 20 + 243 + 256 + 24 + 26);
+const QPoint s_birthdayButton(575 + 106 + 33 + 695 + 26, 20 + 243 + 360 + 24 + 26);
+const QPoint s_yearBox(575 + 348 + 90, 20 + 686 + 46);
+const QPoint s_saveButton(575 + 359 + 176, 20 + 530 + 353 + 56);
+// Message box: "是" (292, 240), 244 x 99, of a question.
+const QPoint s_questionYes(292 + 122, 240 + 49);
+
+QByteArray picturePng()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(QColor(220, 90, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestEndToEndMine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void profileSavedThenSignOut();
+
+private:
+    void signIn();
+    QString iniValue(const QString& key) const;
+
+    std::unique_ptr<LocalService> m_service;
+    std::unique_ptr<lutest::HomeworkRoutes> m_homework;
+    std::unique_ptr<MineRoutes> m_mine;
+    std::unique_ptr<SigninRoutes> m_signins;
+    std::unique_ptr<lutest::UpdateRoutes> m_updates;
+    std::unique_ptr<ProgramDriver> m_driver;
+};
+
+void TestEndToEndMine::initTestCase()
+{
+    for (const char* tool : { "xdotool", "import" }) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP("xdotool and ImageMagick are needed");
+    }
+    QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+}
+
+void TestEndToEndMine::init()
+{
+    ProgramDriver::resetProfile();
+    m_service = std::make_unique<LocalService>();
+    StudentRoutes::install(*m_service);
+    m_homework = std::make_unique<lutest::HomeworkRoutes>(*m_service);
+    m_mine = std::make_unique<MineRoutes>(*m_service);
+    m_signins = std::make_unique<SigninRoutes>(*m_service);
+    m_updates = std::make_unique<lutest::UpdateRoutes>(*m_service);
+    QVERIFY(m_service->start());
+    m_driver = std::make_unique<ProgramDriver>();
+    m_driver->setServerApi(m_service->baseUrl());
+}
+
+void TestEndToEndMine::cleanup()
+{
+    if (QTest::currentTestFailed() && m_driver) {
+        ProgramDriver::screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+        qInfo().noquote() << "output:\n" << m_driver->output().right(4000);
+    }
+    m_driver.reset();
+    if (m_service)
+        m_service->stop();
+    m_updates.reset();
+    m_signins.reset();
+    m_mine.reset();
+    m_homework.reset();
+    m_service.reset();
+}
+
+QString TestEndToEndMine::iniValue(const QString& key) const
+{
+    QSettings settings(ProgramDriver::programConfigFolder() + QStringLiteral("/LuStudent.ini"), QSettings::IniFormat);
+    return settings.value(key).toString();
+}
+
+void TestEndToEndMine::signIn()
+{
+    QVERIFY(m_driver->start());
+    QVERIFY(m_driver->waitForWindow(ProgramDriver::s_mainWindowSize, 30000));
+    QVERIFY(ProgramDriver::pointAt(QPoint(200, 600)));
+    QVERIFY(ProgramDriver::type(s_phone));
+    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
+    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/opt-detail")).isEmpty(); }, 15000));
+}
+
+void TestEndToEndMine::profileSavedThenSignOut()
+{
+    QTemporaryDir pictures;
+    const QString picture = pictures.filePath(QStringLiteral("new-head.png"));
+    {
+        QFile file(picture);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(picturePng());
+    }
+    signIn();
+    if (QTest::currentTestFailed())
+        return;
+
+    // "我的": the menu, and the user record asked for.
+    m_service->clearRequests();
+    QVERIFY(ProgramDriver::click(s_mineButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
+    ProgramDriver::screenshot(QStringLiteral("mine-menu"));
+
+    // The class records, then back to the menu.
+    QVERIFY(ProgramDriver::click(s_recordsTile));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_recordsPath).isEmpty(); }, 10000));
+    QTest::qWait(1500);
+    ProgramDriver::screenshot(QStringLiteral("mine-records"));
+    QVERIFY(ProgramDriver::click(s_backButton));
+    QTest::qWait(500);
+
+    // The profile: a new head picture from a file, a new English name and an earlier birth year.
+    m_service->clearRequests();
+    QVERIFY(ProgramDriver::click(s_profileTile));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
+    QTest::qWait(500);
+    const QList<MappedWindow> before = m_driver->mappedWindows();
+    QVERIFY(ProgramDriver::click(s_headButton));
+    std::optional<MappedWindow> dialog;
+    QVERIFY(m_driver->waitUntil(
+        [&] {
+            for (const MappedWindow& window : m_driver->mappedWindows()) {
+                bool known = false;
+                for (const MappedWindow& old : before)
+                    known = known || old.id == window.id;
+                if (!known && window.geometry.width() > 200)
+                    dialog = window;
+            }
+            return bool(dialog);
+        },
+        10000));
+    QTest::qWait(500);
+    ProgramDriver::screenshot(QStringLiteral("mine-picture-dialog"));
+    QVERIFY(ProgramDriver::pointAt(dialog->geometry.center()));
+    QVERIFY(ProgramDriver::type(picture));
+    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QVERIFY(m_driver->waitUntil(
+        [&] {
+            for (const MappedWindow& window : m_driver->mappedWindows())
+                if (window.id == dialog->id)
+                    return false;
+            return true;
+        },
+        10000));
+
+    QVERIFY(ProgramDriver::click(s_englishButton));
+    QVERIFY(ProgramDriver::key(QStringLiteral("ctrl+a")));
+    QVERIFY(ProgramDriver::type(QStringLiteral("Leo")));
+    QVERIFY(ProgramDriver::click(s_birthdayButton));
+    QTest::qWait(300);
+    QVERIFY(ProgramDriver::click(s_yearBox));
+    QTest::qWait(300);
+    QVERIFY(ProgramDriver::key(QStringLiteral("Up")));
+    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QTest::qWait(300);
+    ProgramDriver::screenshot(QStringLiteral("mine-profile-edited"));
+
+    QVERIFY(ProgramDriver::click(s_saveButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_profilePath).isEmpty(); }, 10000));
+    QTest::qWait(500);
+    // The picture went up first, then exactly one profile update with its address.
+    const QList<RecordedRequest> uploads = m_service->requestsTo(s_uploadPath);
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads.first().parts.first().content, picturePng());
+    QCOMPARE(uploads.first().parts.first().fileName, QStringLiteral("123.png"));
+    const QList<RecordedRequest> puts = m_service->requestsTo(s_profilePath);
+    QCOMPARE(puts.size(), 1);
+    int uploadAt = -1;
+    int putAt = -1;
+    const QList<RecordedRequest> all = m_service->requests();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i).path == s_uploadPath)
+            uploadAt = i;
+        if (all.at(i).path == s_profilePath)
+            putAt = i;
+    }
+    QVERIFY(uploadAt >= 0 && uploadAt < putAt);
+    const QJsonObject body = QJsonDocument::fromJson(puts.first().body).object();
+    QCOMPARE(body.value(QStringLiteral("enName")).toString(), QStringLiteral("Leo"));
+    QCOMPARE(body.value(QStringLiteral("birDate")).toString(), QStringLiteral("2013-06-01"));
+    QVERIFY(body.value(QStringLiteral("portrait"))
+                .toString()
+                .startsWith(m_service->baseUrl() + QStringLiteral("/uploads/")));
+    QCOMPARE(m_mine->savedProfile().value(QStringLiteral("enName")).toString(), QStringLiteral("Leo"));
+
+    // "退出": "是" clears the saved token and shows the sign-in page; nothing is sent.
+    QTest::qWait(500);
+    m_service->clearRequests();
+    QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty());
+    QVERIFY(ProgramDriver::click(s_logoutButton));
+    const std::optional<MappedWindow> question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
+    QVERIFY(question);
+    ProgramDriver::screenshot(QStringLiteral("mine-logout-question"));
+    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionYes));
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
+    QVERIFY(m_driver->waitUntil([this] { return iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty(); }, 5000));
+    QTest::qWait(500);
+    ProgramDriver::screenshot(QStringLiteral("mine-signed-out"));
+    QCOMPARE(m_service->requests().size(), 0);
+}
+
+QTEST_MAIN(TestEndToEndMine)
+#include "tst_e2e_mine.moc"

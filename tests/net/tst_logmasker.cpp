@@ -1,0 +1,63 @@
+#include <QtTest>
+
+#include "service/lulogmasker.h"
+
+// What reaches a log: every secret masked, everything else as it stands.
+class TstLogMasker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void masks_data();
+    void masks();
+};
+
+void TstLogMasker::masks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("indented body") << "{\n    \"channel\": \"PC\",\n    \"phone\": \"13800000000\",\n    \"smsCode\": "
+                                      "\"864213\"\n}\n"
+                                   << "{\n    \"channel\": \"PC\",\n    \"phone\": \"13800000000\",\n    \"smsCode\": "
+                                      "\"******\"\n}\n";
+    QTest::newRow("nested reply") << R"({"data":{"user":{"accessToken":"SECRET","id":42}},"success":true})"
+                                  << R"({"data":{"user":{"accessToken":"******","id":42}},"success":true})";
+    QTest::newRow("number value") << R"({"smsCode":864213})"
+                                  << R"({"smsCode":"******"})";
+    QTest::newRow("object value") << R"({"accessToken":{"v":"SECRET"},"id":1})"
+                                  << R"({"accessToken":"******","id":1})";
+    QTest::newRow("spellings and case")
+        << R"([{"ACCESS-TOKEN":"SECRET"},{"access_token":"SECRET","AccessToken":"S"}])"
+        << R"([{"ACCESS-TOKEN":"******"},{"access_token":"******","AccessToken":"******"}])";
+    QTest::newRow("JSON in a string") << R"({"data":"{\"accessToken\":\"SECRET\",\"id\":1}"})"
+                                      << R"({"data":"{\"accessToken\":\"******\",\"id\":1}"})";
+    QTest::newRow("escaped quote in a nested value") << R"({"data":"{\"accessToken\":\"x\\\"ySECRET\"}"})"
+                                                     << R"({"data":"{\"accessToken\":\"******\"}"})";
+    QTest::newRow("key written with an escape") << R"({"access\u0054oken":"SECRET"})"
+                                                << R"({"access\u0054oken":"******"})";
+    QTest::newRow("URL in a string") << R"({"url":"https://h.example/p?accessToken=SECRET&a=1"})"
+                                     << R"({"url":"https://h.example/p?accessToken=******&a=1"})";
+    QTest::newRow("query") << "https://api.example.com/qm-common/sms?phone=1&smsCode=864213"
+                           << "https://api.example.com/qm-common/sms?phone=1&smsCode=******";
+    QTest::newRow("%-encoded query key") << "https://api.example.com/x?access%54oken=SECRET&a=1"
+                                         << "https://api.example.com/x?access%54oken=******&a=1";
+    QTest::newRow("token in a query") << "https://pay.example.com/hours?token=SECRET&stuId=42"
+                                      << "https://pay.example.com/hours?token=******&stuId=42";
+    QTest::newRow("URL followed by a body") << R"(https://api.example.com/a{"smsCode": "864213"})"
+                                            << R"(https://api.example.com/a{"smsCode": "******"})";
+    QTest::newRow("not JSON") << R"({"accessToken":"SECRET",)"
+                              << R"({"accessToken":"******",)";
+    QTest::newRow("nothing secret") << R"({"phone":"13800000000","tokenCount":3,"u":"https://h.example/?tokens=1"})"
+                                    << R"({"phone":"13800000000","tokenCount":3,"u":"https://h.example/?tokens=1"})";
+}
+
+void TstLogMasker::masks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(LuLogMasker::mask(text), expected);
+    QCOMPARE(LuLogMasker::mask(text.toUtf8()), expected);
+}
+
+QTEST_GUILESS_MAIN(TstLogMasker)
+#include "tst_logmasker.moc"

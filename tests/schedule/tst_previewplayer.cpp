@@ -1,0 +1,453 @@
+// The video player stand-in against the local service (real WebM files, errors), the control bar,
+// and the preview page driven as a student would: keys, the end panel, the retry question.
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/lumainwindow.h"
+#include "homework/luplayercontrollerwidget.h"
+#include "homework/luprepareplayerwidget.h"
+#include "platform/player/luplayer.h"
+#include "platform/player/luplayervideooutput.h"
+#include "scheduleroutes.h"
+#include "schedulefixture.h"
+#include "staticfiles.h"
+#include "support/messageboxdriver.h"
+#include "support/testaudio.h"
+
+namespace {
+// Collects the player's notices the way the page receives them.
+class NoticeSink : public QAbstractNativeEventFilter {
+public:
+    QList<quintptr> codes;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        if (type == LuPlayerNativeEventType)
+            codes.append(static_cast<LuPlayerMessage*>(message)->wParam);
+        return false;
+    }
+    bool waitFor(quintptr code, int timeoutMs = 15000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!codes.contains(code) && !deadline.hasExpired())
+            QTest::qWait(20);
+        return codes.contains(code);
+    }
+};
+
+int refusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const int port = server.serverPort();
+    server.close();
+    return port;
+}
+
+qint64 param(LuPlayerHandle player, int id)
+{
+    qint64 value = -1;
+    player_getparam(player, id, &value);
+    return value;
+}
+
+// The last seek the player received, in milliseconds; -1 when none.
+qint64 lastSeek()
+{
+    const QStringList calls = luPlayerCalls();
+    for (int i = calls.size() - 1; i >= 0; --i) {
+        if (calls.at(i).startsWith(QLatin1String("player_seek(")))
+            return calls.at(i).mid(12).section(QLatin1Char(','), 0, 0).toLongLong();
+    }
+    return -1;
+}
+} // namespace
+
+class TestPreviewPlayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void openRefusesAddresses_data();
+    void openRefusesAddresses();
+    void noticesOfMedia_data();
+    void noticesOfMedia();
+    void playsFramesToTheEnd();
+    void seeksWithByteRanges();
+
+    void timeText_data();
+    void timeText();
+    void jumpButtonsStayInRange_data();
+    void jumpButtonsStayInRange();
+    void sliderClickSeeks();
+    void finishedBarIsEmpty();
+
+    void previewPlaysToEndPanel();
+    void keysPauseAndSeek();
+    void openFailureAsksRetry();
+    void failedMediaRetriesThenLeaves();
+    void backButtonAsksBeforeLeaving();
+    void networkLossLeaves();
+    void finishWithoutCallbackStays();
+
+private:
+    // Opens the URL on the preview page and waits until it plays.
+    bool startPreview(const QString& file);
+
+    ScheduleFixture fixture;
+    QWidget* window = nullptr;
+};
+
+void TestPreviewPlayer::initTestCase()
+{
+    QVERIFY(QFile::exists(lutest::ScheduleRoutes::defaultMediaDir() + QStringLiteral("/short-red.webm")));
+    QVERIFY(fixture.start());
+    window = new QWidget;
+    window->resize(480, 270);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestPreviewPlayer::cleanupTestCase()
+{
+    delete window;
+}
+
+void TestPreviewPlayer::openRefusesAddresses_data()
+{
+    QTest::addColumn<QByteArray>("url");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("local file") << QByteArray("file:///etc/passwd");
+    QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1/a.webm");
+    QTest::newRow("no host") << QByteArray("http:///a.webm");
+    QTest::newRow("not encoded") << QByteArray("http://127.0.0.1/a b.webm");
+}
+
+void TestPreviewPlayer::openRefusesAddresses()
+{
+    QFETCH(QByteArray, url);
+    QCOMPARE(player_open(url.constData(), window->winId(), nullptr), nullptr);
+    QCOMPARE(luPlayerOpenCount(), 0);
+}
+
+void TestPreviewPlayer::noticesOfMedia_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<quintptr>("notice");
+    const QString base = fixture.mediaUrl(QString());
+    QTest::newRow("video") << base + QStringLiteral("short-red.webm") << quintptr(LU_PLAYER_OPEN);
+    QTest::newRow("missing (404)") << base + QStringLiteral("missing.webm") << quintptr(LU_PLAYER_FAIL);
+    QTest::newRow("not a video") << base + QStringLiteral("notes.txt") << quintptr(LU_PLAYER_FAIL);
+    QTest::newRow("refused port") << QStringLiteral("http://127.0.0.1:%1/a.webm").arg(refusedPort())
+                                  << quintptr(LU_PLAYER_FAIL);
+}
+
+void TestPreviewPlayer::noticesOfMedia()
+{
+    QFETCH(QString, url);
+    QFETCH(quintptr, notice);
+    NoticeSink sink;
+    qApp->installNativeEventFilter(&sink);
+    LuPlayerHandle player = player_open(QUrl(url).toEncoded().constData(), window->winId(), nullptr);
+    QVERIFY(player);
+    QVERIFY(sink.waitFor(notice));
+    // One answer per video: no OPEN after a FAIL and no FAIL after an OPEN.
+    QCOMPARE(sink.codes.count(LU_PLAYER_OPEN) + sink.codes.count(LU_PLAYER_FAIL), 1);
+    player_close(player);
+    qApp->removeNativeEventFilter(&sink);
+}
+
+void TestPreviewPlayer::playsFramesToTheEnd()
+{
+    NoticeSink sink;
+    qApp->installNativeEventFilter(&sink);
+    LuPlayerHandle player = player_open(
+        fixture.mediaUrl(QStringLiteral("short-red.webm")).toLatin1().constData(), window->winId(), nullptr);
+    QVERIFY(sink.waitFor(LU_PLAYER_OPEN));
+    player_play(player);
+    auto* output = window->findChild<LuPlayerVideoOutput*>();
+    QVERIFY(output);
+    QTRY_VERIFY_WITH_TIMEOUT(output->frameCount() > 5, 10000);
+    const QImage frame = output->currentFrame();
+    const QColor centre = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    QVERIFY2(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60, qPrintable(centre.name()));
+    // The window on screen shows the frame too.
+    const QColor shown = output->grab().toImage().pixelColor(output->width() / 2, output->height() / 2);
+    QVERIFY2(shown.red() > 200 && shown.green() < 60, qPrintable(shown.name()));
+    const qint64 duration = param(player, LU_PLAYER_PARAM_DURATION);
+    QVERIFY2(duration >= 2800 && duration <= 3300, qPrintable(QString::number(duration)));
+    QVERIFY(sink.waitFor(LU_PLAYER_END, 10000));
+    // At the end the position is the duration, whatever the last reading was.
+    QCOMPARE(param(player, LU_PLAYER_PARAM_POSITION), param(player, LU_PLAYER_PARAM_DURATION));
+    player_close(player);
+    QVERIFY(!window->findChild<LuPlayerVideoOutput*>());
+    qApp->removeNativeEventFilter(&sink);
+}
+
+void TestPreviewPlayer::seeksWithByteRanges()
+{
+    NoticeSink sink;
+    qApp->installNativeEventFilter(&sink);
+    fixture.files().clearHits();
+    LuMonitorRecorder speaker;
+    const bool listening = LuTestAudio::available() && speaker.start();
+    LuPlayerHandle player = player_open(
+        fixture.mediaUrl(QStringLiteral("long-blue.webm")).toLatin1().constData(), window->winId(), nullptr);
+    const auto closing = qScopeGuard([player, &sink]() {
+        player_close(player);
+        qApp->removeNativeEventFilter(&sink);
+    });
+    QVERIFY(sink.waitFor(LU_PLAYER_OPEN));
+    player_play(player);
+    QCOMPARE(param(player, LU_PLAYER_PARAM_DURATION) / 1000, 40);
+    // The preview's sound reaches the speaker.
+    if (listening)
+        QVERIFY(speaker.waitForTone(330, 8000));
+    QTRY_VERIFY_WITH_TIMEOUT(param(player, LU_PLAYER_PARAM_POSITION) >= 1000, 10000);
+    player_seek(player, 30000, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(param(player, LU_PLAYER_PARAM_POSITION) >= 30000, 5000);
+    QVERIFY(param(player, LU_PLAYER_PARAM_POSITION) < 35000);
+    // The media is read by byte ranges, which the server answers.
+    bool ranged = false;
+    for (const lutest::StaticFiles::Hit& hit : fixture.files().hits())
+        ranged = ranged || (hit.path.endsWith(QLatin1String("long-blue.webm")) && hit.range.startsWith("bytes="));
+    QVERIFY(ranged);
+}
+
+void TestPreviewPlayer::timeText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << QStringLiteral("00:00");
+    QTest::newRow("seconds") << 59 << QStringLiteral("00:59");
+    QTest::newRow("ten minutes") << 600 << QStringLiteral("10:00");
+    QTest::newRow("over an hour") << 3725 << QStringLiteral("62:05");
+}
+
+void TestPreviewPlayer::timeText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(LuPlayerControllerWidget::timeText(seconds), text);
+    LuPlayerControllerWidget bar;
+    bar.setTotalTime(seconds);
+    QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("totalTimeLabel"))->text(), text);
+}
+
+void TestPreviewPlayer::jumpButtonsStayInRange_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("seekMs");
+    QTest::newRow("forward") << 50 << QStringLiteral("forwardButton") << 65000;
+    QTest::newRow("forward near the end") << 90 << QStringLiteral("forwardButton") << 100000;
+    QTest::newRow("backward") << 50 << QStringLiteral("backwardButton") << 35000;
+    QTest::newRow("backward near the start") << 10 << QStringLiteral("backwardButton") << 0;
+}
+
+void TestPreviewPlayer::jumpButtonsStayInRange()
+{
+    QFETCH(int, current);
+    QFETCH(QString, button);
+    QFETCH(int, seekMs);
+    LuPlayerControllerWidget bar;
+    bar.resize(1307, 66);
+    bar.setTotalTime(100);
+    bar.setCurrentTime(current);
+    QSignalSpy seeks(&bar, &LuPlayerControllerWidget::signalPlayerSeekTime);
+    bar.findChild<QPushButton*>(button)->click();
+    QCOMPARE(seeks.count(), 1);
+    QCOMPARE(seeks.at(0).at(0).toInt(), seekMs);
+    QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("currentTimeLabel"))->text(),
+        LuPlayerControllerWidget::timeText(seekMs / 1000));
+}
+
+void TestPreviewPlayer::sliderClickSeeks()
+{
+    LuPlayerControllerWidget bar;
+    bar.resize(1307, 66);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.setTotalTime(100);
+    bar.setCurrentTime(25);
+    auto* slider = bar.findChild<QSlider*>(QStringLiteral("slider"));
+    QSignalSpy seeks(&bar, &LuPlayerControllerWidget::signalPlayerSeekTime);
+    // A click at the handle's own value seeks nothing.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4 + 1, slider->height() / 2));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4 + 1, slider->height() / 2));
+    QCOMPARE(seeks.count(), 0);
+    // A click at three quarters seeks there.
+    const QPoint far(slider->width() * 3 / 4 + 1, slider->height() / 2);
+    QTest::mousePress(slider, Qt::LeftButton, {}, far);
+    QCOMPARE(seeks.count(), 1);
+    QCOMPARE(seeks.at(0).at(0).toInt(), 75000);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, far);
+    QCOMPARE(seeks.count(), 1);
+}
+
+void TestPreviewPlayer::finishedBarIsEmpty()
+{
+    LuPlayerControllerWidget bar;
+    bar.setTotalTime(100);
+    auto* slider = bar.findChild<QSlider*>(QStringLiteral("slider"));
+    bar.setFinished(true);
+    QVERIFY(!bar.isEnabled());
+    QCOMPARE(slider->maximum(), 0);
+    bar.setFinished(false);
+    QVERIFY(bar.isEnabled());
+    QCOMPARE(slider->maximum(), 0);
+    bar.setTotalTime(100);
+    QCOMPARE(slider->maximum(), 100);
+}
+
+bool TestPreviewPlayer::startPreview(const QString& file)
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    page->playerReset(fixture.mediaUrl(file), nullptr);
+    fixture.window()->setCurrentPage(3);
+    if (!ScheduleFixture::waitOverlayShown())
+        return false;
+    QDeadlineTimer deadline(15000);
+    while (!page->isOpened() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return page->isOpened() && !ScheduleFixture::waitOverlayShown();
+}
+
+void TestPreviewPlayer::previewPlaysToEndPanel()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("short-red.webm")));
+    QVERIFY(!page->controllerWidget()->isPaused());
+    QVERIFY(page->controllerWidget()->isVisible());
+    // A position timer that never caught up with the end must not keep the video from ending.
+    page->findChild<QTimer*>()->stop();
+    QSignalSpy completed(page, &LuPreparePlayerWidget::sigPlayCompleted);
+    QVERIFY(completed.wait(10000));
+    QVERIFY(page->isEndPanelVisible());
+    QVERIFY(!page->controllerWidget()->isEnabled());
+    QVERIFY(page->controllerWidget()->isPaused());
+    QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("replayButton"))->text(), QStringLiteral("再看一遍"));
+    // "再看一遍" plays the same video again from its start.
+    luPlayerClearCalls();
+    page->findChild<QPushButton*>(QStringLiteral("replayButton"))->click();
+    QVERIFY(!page->isEndPanelVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(page->isOpened(), 15000);
+    QVERIFY(luPlayerCalls().contains(QStringLiteral("player_close")));
+    QCOMPARE(luPlayerOpenCount(), 1);
+    QCOMPARE(completed.count(), 1);
+}
+
+void TestPreviewPlayer::keysPauseAndSeek()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("long-blue.webm")));
+    QTest::keyClick(page, Qt::Key_Space);
+    QVERIFY(page->controllerWidget()->isPaused());
+    QVERIFY(luPlayerCalls().contains(QStringLiteral("player_pause")));
+    QTest::keyClick(page, Qt::Key_Left);
+    QCOMPARE(lastSeek(), 0);
+    QTest::keyClick(page, Qt::Key_Right);
+    QVERIFY2(lastSeek() >= 5000 && lastSeek() < 6000, qPrintable(QString::number(lastSeek())));
+    QTest::keyClick(page, Qt::Key_Space);
+    QVERIFY(!page->controllerWidget()->isPaused());
+    fixture.window()->setCurrentPage(1);
+}
+
+void TestPreviewPlayer::openFailureAsksRetry()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    fixture.window()->setCurrentPage(3);
+    LuMessageBoxView question;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("cancelButton"), [&question](LuMessageBox* box) { question = LuMessageBoxDriver::read(box); },
+        10000);
+    // Not an address the player takes: it fails as the player would, with a way out.
+    page->playerReset(QStringLiteral("ftp://127.0.0.1/lesson.webm"), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 1, 10000);
+    QCOMPARE(question.text, QStringLiteral("网络开小差了，请检查网络设置！"));
+    QCOMPARE(question.confirmCaption, QStringLiteral("重试"));
+    QCOMPARE(question.cancelCaption, QStringLiteral("离开"));
+    QVERIFY(!ScheduleFixture::waitOverlayShown());
+}
+
+void TestPreviewPlayer::failedMediaRetriesThenLeaves()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    luPlayerClearCalls();
+    fixture.window()->setCurrentPage(3);
+    LuMessageBox* first = nullptr;
+    // The second question can open inside the event loop of a wait below, before this function
+    // could arm its answer: it is armed before the first is pressed. The question dialog is shared,
+    // so the second is the same (hidden by then) box shown again.
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("confirmButton"),
+        [&first](LuMessageBox* box) {
+            first = box;
+            LuMessageBoxDriver::pressWhenShown(QStringLiteral("cancelButton"), {}, 15000);
+        },
+        15000);
+    page->playerReset(fixture.mediaUrl(QStringLiteral("missing.webm")), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(first, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 1, 15000);
+    QCOMPARE(luPlayerCalls().filter(QStringLiteral("player_open(")).size(), 2);
+    QCOMPARE(luPlayerOpenCount(), 0);
+}
+
+void TestPreviewPlayer::backButtonAsksBeforeLeaving()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("long-blue.webm")));
+    auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
+    LuMessageBoxView question;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("cancelButton"), [&question](LuMessageBox* box) { question = LuMessageBoxDriver::read(box); });
+    back->click();
+    QCOMPARE(question.text, QStringLiteral("是否离开预习页面？"));
+    QCOMPARE(fixture.currentPage(), 3);
+    QVERIFY(page->isOpened());
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"));
+    back->click();
+    QCOMPARE(fixture.currentPage(), 1);
+    QCOMPARE(luPlayerOpenCount(), 0);
+}
+
+void TestPreviewPlayer::networkLossLeaves()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("long-blue.webm")));
+    LuMessageBoxView notice;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("wideButton"), [&notice](LuMessageBox* box) { notice = LuMessageBoxDriver::read(box); });
+    page->slotNetworkOnline(false);
+    QCOMPARE(notice.text, QStringLiteral("网络断开，请检查网络设备!"));
+    QCOMPARE(fixture.currentPage(), 1);
+    QCOMPARE(luPlayerOpenCount(), 0);
+    // Hidden, the page ignores the network.
+    page->slotNetworkOnline(false);
+    QVERIFY(!LuMessageBoxDriver::openBox());
+}
+
+void TestPreviewPlayer::finishWithoutCallbackStays()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("short-red.webm")));
+    QSignalSpy completed(page, &LuPreparePlayerWidget::sigPlayCompleted);
+    QVERIFY(completed.wait(10000));
+    page->findChild<QPushButton*>(QStringLiteral("finishButton"))->click();
+    QCOMPARE(luPlayerOpenCount(), 0);
+    QCOMPARE(fixture.currentPage(), 3);
+    fixture.window()->setCurrentPage(1);
+}
+
+QTEST_MAIN(TestPreviewPlayer)
+#include "tst_previewplayer.moc"
