@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,12 +10,13 @@
 // only, as every benchmark is a program of its own.
 inline QByteArray scheduleReply(int lessons)
 {
+    const QDate firstDay = QDate::currentDate().addDays(1);
     QJsonArray data;
     for (int i = 0; i < lessons; ++i) {
         QJsonObject lesson;
         lesson.insert(QStringLiteral("id"), 10000 + i);
-        lesson.insert(
-            QStringLiteral("classDate"), QStringLiteral("2021-09-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        // One lesson a day from tomorrow on: lessons already over would leave the schedule at once.
+        lesson.insert(QStringLiteral("classDate"), firstDay.addDays(i).toString(QStringLiteral("yyyy-MM-dd")));
         lesson.insert(QStringLiteral("courseDetailEnName"), QStringLiteral("Unit %1: Colours and shapes").arg(i));
         lesson.insert(QStringLiteral("courseDetailCnName"), QStringLiteral("第%1课 颜色和形状").arg(i));
         lesson.insert(QStringLiteral("courseDetailDescription"),
