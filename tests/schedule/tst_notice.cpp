@@ -83,7 +83,8 @@ void TestNotice::initTestCase()
 
 void TestNotice::enterArea()
 {
-    QSignalSpy loaded(LuStudentNoticeController::instance(), &LuStudentNoticeController::sigGetCoursePartDetailListFinished);
+    QSignalSpy loaded(
+        LuStudentNoticeController::instance(), &LuStudentNoticeController::sigGetCoursePartDetailListFinished);
     fixture.frame()->leftWidgetActionButtonClicked(LuUserActionNoticeClass);
     QVERIFY(ScheduleFixture::waitOverlayShown());
     QVERIFY(loaded.wait(10000));
@@ -155,9 +156,12 @@ void TestNotice::detailSkipsLockedLessons()
 void TestNotice::backReloads()
 {
     fixture.service().clearRequests();
-    QSignalSpy loaded(LuStudentNoticeController::instance(), &LuStudentNoticeController::sigGetCoursePartDetailListFinished);
-    area->detailPage()->findChild<QWidget*>(QStringLiteral("titleBar"))->findChild<QPushButton*>(
-        QStringLiteral("leftButton"))->click();
+    QSignalSpy loaded(
+        LuStudentNoticeController::instance(), &LuStudentNoticeController::sigGetCoursePartDetailListFinished);
+    area->detailPage()
+        ->findChild<QWidget*>(QStringLiteral("titleBar"))
+        ->findChild<QPushButton*>(QStringLiteral("leftButton"))
+        ->click();
     QCOMPARE(area->pageStack()->currentWidget(), area->listPage());
     QVERIFY(loaded.wait(10000));
     QCOMPARE(fixture.service().requestsTo(kCoursesPath).size(), 1);
