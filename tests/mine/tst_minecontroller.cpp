@@ -400,6 +400,8 @@ void TestMineController::workListFailures_data()
                                << "LuStudentMineController xml download failed";
     QTest::newRow("not a work list") << "/samples/broken.xml" << QByteArray("<works><work>")
                                      << "LuStudentMineController xml Parse failed";
+    QTest::newRow("no question") << "/samples/empty.xml" << QByteArray("<works/>")
+                                 << "LuStudentMineController xml Parse failed";
 }
 
 void TestMineController::workListFailures()
