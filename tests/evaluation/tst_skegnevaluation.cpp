@@ -238,6 +238,7 @@ private slots:
         QTest::addColumn<int>("behaviour");
         QTest::addColumn<bool>("withFirstBlock");
         QTest::newRow("no engine") << int(LuSpeechKit::Behaviour::FailCreate) << true;
+        QTest::newRow("start refused") << int(LuSpeechKit::Behaviour::FailStart) << true;
         QTest::newRow("no first block") << int(LuSpeechKit::Behaviour::Score) << false;
         QTest::newRow("kit never answers") << int(LuSpeechKit::Behaviour::NeverAnswer) << true;
     }

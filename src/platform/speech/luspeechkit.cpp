@@ -30,6 +30,8 @@ void behaviourFromEnvironment(LuSpeechKit::Behaviour* behaviour, double* fixedOv
     *fixedOverall = 0.0;
     if (value == QLatin1String("fail-create")) {
         *behaviour = LuSpeechKit::Behaviour::FailCreate;
+    } else if (value == QLatin1String("fail-start")) {
+        *behaviour = LuSpeechKit::Behaviour::FailStart;
     } else if (value == QLatin1String("error")) {
         *behaviour = LuSpeechKit::Behaviour::ErrorAnswer;
     } else if (value == QLatin1String("never")) {

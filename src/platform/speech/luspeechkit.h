@@ -8,13 +8,14 @@
 // frames at or above -40 dBFS, expected time 500 ms per word of the reference text kept between 500
 // and 8000 ms, and never above 100. Tests script other behaviours; the environment variable
 // LU_SPEECH_KIT sets the behaviour of a whole process ("score", "fixed:<overall>", "fail-create",
-// "error", "never"). Thread-safe.
+// "fail-start", "error", "never"). Thread-safe.
 class LuSpeechKit {
 public:
     enum class Behaviour {
         Score, // score the audio
         FixedScore, // answer fixedOverall whatever was heard
         FailCreate, // skegn_new refuses every configuration
+        FailStart, // skegn_start refuses every request
         ErrorAnswer, // answer an error message without "result"
         NeverAnswer, // take the audio and never call back
     };

@@ -25,6 +25,7 @@ enum ErrorCode {
     NotStarted = 4,
     BadAudio = 5,
     BadData = 6,
+    Refused = 7,
 };
 
 // The error that ErrorAnswer makes the kit answer.
@@ -184,6 +185,10 @@ int skegn_start(struct skegn* engine, const char* params, char id[SKEGN_REQUEST_
     if (!params || !id || !callback) {
         LuSpeechKit::record(call);
         return BadParams;
+    }
+    if (LuSpeechKit::behaviour() == LuSpeechKit::Behaviour::FailStart) {
+        LuSpeechKit::record(call);
+        return Refused;
     }
     const QJsonObject object = QJsonDocument::fromJson(QByteArray(params)).object();
     const QJsonObject request = object.value(QStringLiteral("request")).toObject();
