@@ -252,7 +252,11 @@ void LuStudentAttendClassWidget::updateData()
         return;
     }
     const LuCourseBriefInfo lesson = lessons.at(i);
-    LuStudentDataManager::instance()->setCurrentCourseBriefInfo(lesson);
+    // The shown card is the lesson that entry and preview act on. While the page is away (the
+    // student is in that class or its preview) the lesson stays the current one even when its card
+    // goes at its end; the page takes the shown card again when it comes back.
+    if (isVisible())
+        LuStudentDataManager::instance()->setCurrentCourseBriefInfo(lesson);
     const qint64 start = lessonStart(lesson);
     const qint64 now = clockNow();
     m_currentDiffTimeSec = int(qBound<qint64>(INT_MIN, start - now, INT_MAX));
@@ -346,6 +350,8 @@ void LuStudentAttendClassWidget::loadMoreIfNearEnd()
 void LuStudentAttendClassWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_pager->currentIndex() < m_pager->count())
+        updateData();
     if (LuStudentSettings::deviceTestSuccess())
         m_deviceTestWarningWidget->hide();
     else

@@ -53,6 +53,7 @@ private slots:
     void dayWords_data();
     void dayWords();
     void endedLessonGivesWayToNext();
+    void lessonUnderWayStaysCurrentWhileAway();
     void fewLessonsBar_data();
     void fewLessonsBar();
     void errorAndEmptyPagesKeepButtonsOff();
@@ -89,6 +90,7 @@ void TestAttendClass::initTestCase()
 void TestAttendClass::show(const LuCourseBriefInfoList& list, qint64 serverTime)
 {
     LuStudentDataManager::instance()->setServerTime(int(serverTime));
+    LuStudentDataManager::instance()->setCourseBriefInfoList(list);
     page->getCourseBriefDataListFinished(true, 0, QString());
     page->applyCourseBriefInfoList(list);
 }
@@ -185,6 +187,23 @@ void TestAttendClass::endedLessonGivesWayToNext()
     QVERIFY(enterEnabled());
     // The timer counts down from there.
     QTRY_COMPARE_WITH_TIMEOUT(page->currentDiffTimeSec(), 299, 3000);
+}
+
+void TestAttendClass::lessonUnderWayStaysCurrentWhileAway()
+{
+    const QDateTime now(QDate(2031, 3, 10), QTime(12, 0));
+    LuCourseBriefInfoList list;
+    list << lesson(1, now.addSecs(-1799)) << lesson(2, now.addSecs(3600));
+    show(list, now.toSecsSinceEpoch());
+    QCOMPARE(LuStudentDataManager::instance()->currentCourseBriefInfo().id, 1);
+    // The student is in that class when it runs past its end: the card goes, the lesson stays.
+    page->hide();
+    QTRY_COMPARE_WITH_TIMEOUT(page->pager()->count(), 1, 5000);
+    QCOMPARE(LuStudentDataManager::instance()->currentCourseBriefInfo().id, 1);
+    // Back on the page, the shown card is the current lesson again.
+    page->show();
+    QCOMPARE(page->pager()->shownCard()->courseBriefInfo().id, 2);
+    QCOMPARE(LuStudentDataManager::instance()->currentCourseBriefInfo().id, 2);
 }
 
 void TestAttendClass::fewLessonsBar_data()
