@@ -287,43 +287,27 @@ ClassroomService::~ClassroomService()
 
 bool ClassroomService::start(int port)
 {
-    if (m_thread)
+    if (m_thread.isRunning())
         return true;
-    m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("lu-classroom"));
-    m_server = new ClassroomServer(this);
-    m_server->moveToThread(m_thread.get());
-    m_thread->start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        m_server,
-        [this, port, &listening] {
-            listening = m_server->listen(port);
-            m_port = m_server->port();
-            m_server->setHeartbeatPeriod(settings().serverHeartbeatMs);
+    const bool listening = m_thread.start(
+        QStringLiteral("lu-classroom"), new ClassroomServer(this),
+        [this, port](ClassroomServer* server) {
+            const bool ok = server->listen(port);
+            m_port = server->port();
+            server->setHeartbeatPeriod(settings().serverHeartbeatMs);
+            return ok;
         },
-        Qt::BlockingQueuedConnection);
+        [](ClassroomServer* server) { server->shutDown(); });
     if (!listening)
-        stop();
+        m_port = 0;
     return listening;
 }
 
 void ClassroomService::stop()
 {
-    if (!m_thread)
+    if (!m_thread.isRunning())
         return;
-    ClassroomServer* server = m_server;
-    QMetaObject::invokeMethod(
-        server,
-        [server] {
-            server->shutDown();
-            delete server;
-        },
-        Qt::BlockingQueuedConnection);
-    m_server = nullptr;
-    m_thread->quit();
-    m_thread->wait();
-    m_thread.reset();
+    m_thread.stop();
     m_port = 0;
 }
 
@@ -382,9 +366,9 @@ void ClassroomService::setLeaseExpirationDuration(int seconds)
 void ClassroomService::setServerHeartbeatMs(int ms)
 {
     change([ms](Settings& settings) { settings.serverHeartbeatMs = ms; });
-    if (m_server)
+    if (ClassroomServer* server = m_thread.server())
         QMetaObject::invokeMethod(
-            m_server, [this, ms] { m_server->setHeartbeatPeriod(ms); }, Qt::QueuedConnection);
+            server, [server, ms] { server->setHeartbeatPeriod(ms); }, Qt::QueuedConnection);
 }
 
 void ClassroomService::setSilent(bool silent)
@@ -450,9 +434,9 @@ QJsonObject ClassroomService::loginAnswer(const QJsonObject& login, qint64 start
 
 void ClassroomService::push(const QString& text)
 {
-    if (m_server)
+    if (ClassroomServer* server = m_thread.server())
         QMetaObject::invokeMethod(
-            m_server, [this, text] { m_server->pushFrame(text); }, Qt::QueuedConnection);
+            server, [server, text] { server->pushFrame(text); }, Qt::QueuedConnection);
 }
 
 void ClassroomService::pushGlued(const QStringList& texts)
@@ -462,16 +446,16 @@ void ClassroomService::pushGlued(const QStringList& texts)
 
 void ClassroomService::dropConnections()
 {
-    if (m_server)
+    if (ClassroomServer* server = m_thread.server())
         QMetaObject::invokeMethod(
-            m_server, [this] { m_server->dropAll(); }, Qt::QueuedConnection);
+            server, [server] { server->dropAll(); }, Qt::QueuedConnection);
 }
 
 void ClassroomService::closeConnections(int closeCode)
 {
-    if (m_server)
+    if (ClassroomServer* server = m_thread.server())
         QMetaObject::invokeMethod(
-            m_server, [this, closeCode] { m_server->closeAll(closeCode); }, Qt::QueuedConnection);
+            server, [server, closeCode] { server->closeAll(closeCode); }, Qt::QueuedConnection);
 }
 
 QList<ClassroomFrame> ClassroomService::frames() const

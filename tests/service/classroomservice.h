@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-class QThread;
+#include "serverthread.h"
 
 namespace lutest {
 
@@ -159,8 +159,7 @@ private:
     qint64 m_createdSecs = 0;
     QElapsedTimer m_clock;
 
-    std::unique_ptr<QThread> m_thread;
-    ClassroomServer* m_server = nullptr;
+    ServerThread<ClassroomServer> m_thread;
     int m_port = 0;
 };
 

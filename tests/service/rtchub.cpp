@@ -1,7 +1,5 @@
 #include "rtchub.h"
 
-#include <QThread>
-
 #include "rtchubserver.h"
 
 namespace lutest {
@@ -15,40 +13,24 @@ RtcHub::~RtcHub()
 
 bool RtcHub::start(int port)
 {
-    stop();
-    m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("lu-rtc-hub"));
-    m_server = new RtcHubServer;
-    m_server->moveToThread(m_thread.get());
-    m_thread->start();
-    bool listening = false;
-    RtcHubServer* server = m_server;
-    QMetaObject::invokeMethod(
-        server, [server, port, &listening] { listening = server->listen(port); }, Qt::BlockingQueuedConnection);
-    if (!listening) {
-        stop();
-        return false;
-    }
-    m_port = m_server->port();
-    return true;
+    m_port = 0;
+    const bool listening = m_thread.start(
+        QStringLiteral("lu-rtc-hub"), new RtcHubServer,
+        [this, port](RtcHubServer* server) {
+            if (!server->listen(port))
+                return false;
+            m_port = server->port();
+            return true;
+        },
+        [](RtcHubServer* server) { server->close(); });
+    if (!listening)
+        m_port = 0;
+    return listening;
 }
 
 void RtcHub::stop()
 {
-    if (!m_thread)
-        return;
-    RtcHubServer* server = m_server;
-    QMetaObject::invokeMethod(
-        server,
-        [server] {
-            server->close();
-            delete server;
-        },
-        Qt::BlockingQueuedConnection);
-    m_server = nullptr;
-    m_thread->quit();
-    m_thread->wait();
-    m_thread.reset();
+    m_thread.stop();
     m_port = 0;
 }
 
@@ -64,17 +46,17 @@ QString RtcHub::url() const
 
 QList<quint32> RtcHub::members(const QString& channel) const
 {
-    return m_server ? m_server->members(channel) : QList<quint32>();
+    return m_thread.server() ? m_thread.server()->members(channel) : QList<quint32>();
 }
 
 int RtcHub::relayedAudioBlocks() const
 {
-    return m_server ? m_server->relayedAudioBlocks() : 0;
+    return m_thread.server() ? m_thread.server()->relayedAudioBlocks() : 0;
 }
 
 int RtcHub::relayedPictures() const
 {
-    return m_server ? m_server->relayedPictures() : 0;
+    return m_thread.server() ? m_thread.server()->relayedPictures() : 0;
 }
 
 } // namespace lutest

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QThread;
+#include "serverthread.h"
 
 namespace lutest {
 
@@ -38,8 +38,7 @@ public:
     int relayedPictures() const;
 
 private:
-    std::unique_ptr<QThread> m_thread;
-    RtcHubServer* m_server = nullptr;
+    ServerThread<RtcHubServer> m_thread;
     int m_port = 0;
 };
 
