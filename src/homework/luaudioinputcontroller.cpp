@@ -142,7 +142,7 @@ void LuAudioInputController::setEvaluationEnabled(bool enabled, int questionType
         // evaluator only finishes: a later enable makes a new one.
         if (m_tap)
             m_tap->setEvaluationEnabled(false);
-        detachEvaluator(!m_tap);
+        detachWorker(m_evaluator, !m_tap);
     }
     m_evaluationEnabled = enabled;
 }
@@ -188,7 +188,7 @@ void LuAudioInputController::setMp3Enabled(bool enabled)
     } else if (!enabled) {
         if (m_tap)
             m_tap->setMp3Enabled(false);
-        detachEncoder(!m_tap);
+        detachWorker(m_encoder, !m_tap);
     }
     m_mp3Enabled = enabled;
 }
@@ -221,30 +221,17 @@ void LuAudioInputController::endStreams()
         m_tap->stop();
 }
 
-void LuAudioInputController::detachEncoder(bool sendEndBlock)
+template <typename Worker> void LuAudioInputController::detachWorker(Worker*& worker, bool sendEndBlock)
 {
-    LuMp3Encoder* encoder = m_encoder;
-    if (!encoder)
+    Worker* target = worker;
+    if (!target)
         return;
     if (m_tap)
-        disconnect(m_tap, nullptr, encoder, nullptr);
+        disconnect(m_tap, nullptr, target, nullptr);
     if (sendEndBlock)
         QMetaObject::invokeMethod(
-            encoder, [encoder] { encoder->onAudioDataRecord(QByteArray(), 4); }, Qt::QueuedConnection);
-    m_encoder = nullptr;
-}
-
-void LuAudioInputController::detachEvaluator(bool sendEndBlock)
-{
-    LuSkegnEvaluation* evaluator = m_evaluator;
-    if (!evaluator)
-        return;
-    if (m_tap)
-        disconnect(m_tap, nullptr, evaluator, nullptr);
-    if (sendEndBlock)
-        QMetaObject::invokeMethod(
-            evaluator, [evaluator] { evaluator->onAudioDataRecord(QByteArray(), 4); }, Qt::QueuedConnection);
-    m_evaluator = nullptr;
+            target, [target] { target->onAudioDataRecord(QByteArray(), 4); }, Qt::QueuedConnection);
+    worker = nullptr;
 }
 
 void LuAudioInputController::endWorkerStreams()

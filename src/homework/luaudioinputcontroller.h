@@ -80,9 +80,9 @@ private:
     // Ends the streams of the current workers, who then only finish: through the tap, or directly
     // when there is no tap.
     void endWorkerStreams();
-    // The current worker leaves the tap; with sendEndBlock it gets its end block directly.
-    void detachEncoder(bool sendEndBlock);
-    void detachEvaluator(bool sendEndBlock);
+    // The current worker (encoder or evaluator) leaves the tap; with sendEndBlock it gets its end
+    // block (an empty block of status 4) directly, on its own thread.
+    template <typename Worker> void detachWorker(Worker*& worker, bool sendEndBlock);
     void beginRecordingIfNeeded();
     // The worker finished: destroyed on its own thread, and the thread ended when it has no worker left.
     void retireWorker(QObject* worker, QHash<QObject*, quint64>& pending, QThread* thread);
