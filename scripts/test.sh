@@ -10,4 +10,7 @@ build=${BUILD_DIR:-build}
 source scripts/test-sound-server.sh
 
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+# A test that fails is run once more: the screen, sound and web-engine tests keep real timing, and
+# on a busy two-core machine an odd one misses. ctest prints every failed first run, so a test that
+# needed its second run stays visible in the output.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 "$@"

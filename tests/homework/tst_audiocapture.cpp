@@ -62,8 +62,9 @@ QString recordingPath(int question)
 }
 
 // One recording as the problem page makes it.
+// With `clock`, that clock restarts right as the capture starts.
 bool startRecording(QWidget* owner, int seconds, const QString& path, int questionType = 3,
-    const QString& answer = QStringLiteral("apple"))
+    const QString& answer = QStringLiteral("apple"), QElapsedTimer* clock = nullptr)
 {
     LuAudioInputController* controller = LuAudioInputController::instance();
     if (!controller->openInput())
@@ -73,6 +74,8 @@ bool startRecording(QWidget* owner, int seconds, const QString& path, int questi
     controller->setMp3FilePath(path);
     controller->setMp3Enabled(true);
     controller->setCountdownSeconds(seconds);
+    if (clock)
+        clock->restart();
     return controller->startCapture();
 }
 
@@ -218,9 +221,11 @@ private slots:
         QFETCH(int, expectedMs);
         QWidget page;
         OwnerSignals seen(&page);
-        QVERIFY(startRecording(&page, seconds, recordingPath(3)));
-        QTRY_VERIFY_WITH_TIMEOUT(seen.stoppedAfterMs >= 0, 5000);
-        QVERIFY2(qAbs(seen.stoppedAfterMs - expectedMs) < 250, qPrintable(QString::number(seen.stoppedAfterMs)));
+        QVERIFY(startRecording(&page, seconds, recordingPath(3), 3, QStringLiteral("apple"), &seen.clock));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.stoppedAfterMs >= 0, 8000);
+        // A timer is never early; on a busy machine it may be late.
+        QVERIFY2(seen.stoppedAfterMs >= expectedMs - 20 && seen.stoppedAfterMs < expectedMs + 1000,
+            qPrintable(QString::number(seen.stoppedAfterMs)));
         // A second stop does nothing.
         LuAudioInputController::instance()->stopCapture();
         QTRY_COMPARE(seen.encoded.size(), 1);

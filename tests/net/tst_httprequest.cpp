@@ -511,6 +511,8 @@ void TstHttpRequest::failureKinds()
 
     const int before = logText(logSuffix).count(logLine);
     const int clockBefore = LuStudentDataManager::instance()->serverTime();
+    QElapsedTimer elapsed;
+    elapsed.start();
     AnswerRecorder recorder;
     auto* request = onHttpThread(new LuHttpGetServerTime);
     recorder.watch(request);
@@ -528,7 +530,11 @@ void TstHttpRequest::failureKinds()
     QCOMPARE(recorder.answers[0].code, code);
     QCOMPARE(recorder.answers[0].message, message);
     QCOMPARE(logText(logSuffix).count(logLine), before + 1);
-    QVERIFY(qAbs(LuStudentDataManager::instance()->serverTime() - clockBefore) <= 1);
+    // The server clock only ran on: it moved by the time the request took, not to a new setting.
+    const qint64 ran = elapsed.elapsed() / 1000;
+    const int clockAfter = LuStudentDataManager::instance()->serverTime();
+    QVERIFY2(clockAfter >= clockBefore && clockAfter - clockBefore <= ran + 1,
+        qPrintable(QStringLiteral("%1 -> %2 in %3 s").arg(clockBefore).arg(clockAfter).arg(ran)));
 }
 
 void TstHttpRequest::keptAliveConnectionAnswersPromptly()
