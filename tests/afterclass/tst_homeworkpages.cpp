@@ -66,44 +66,6 @@ namespace {
 
 constexpr double s_answerTone = 1000.0;
 
-QString pactl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Takes the microphone away (only the speakers' monitors stay inputs) until it goes out of scope.
-class MicrophoneRemoved {
-public:
-    MicrophoneRemoved()
-    {
-        for (const QString& line : pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") })
-                                       .split(QLatin1Char('\n'))) {
-            if (line.contains(QStringLiteral("module-remap-source"))
-                && line.contains(QStringLiteral("source_name=lu_mic")))
-                m_module = line.section(QLatin1Char('\t'), 0, 0);
-        }
-        if (!m_module.isEmpty())
-            pactl({ QStringLiteral("unload-module"), m_module });
-    }
-    ~MicrophoneRemoved()
-    {
-        if (m_module.isEmpty())
-            return;
-        pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-            QStringLiteral("master=lu_mic_sink.monitor"), QStringLiteral("source_name=lu_mic"),
-            QStringLiteral("source_properties=device.description=LuMicrophone") });
-        pactl({ QStringLiteral("set-default-source"), LuTestAudio::microphoneSource() });
-        QTRY_VERIFY(LuAudioInputController::hasAudioInputDevice());
-    }
-    bool removed() const { return !m_module.isEmpty(); }
-
-private:
-    QString m_module;
-};
-
 // Remembers the message boxes that were shown and answers each: with the next button listed for its
 // text, else with the wide button.
 class BoxAnswers : public QObject {
@@ -367,8 +329,8 @@ void TestHomeworkPages::homeworkNeedsMicrophone()
 {
     reload();
     LuPerfromanceItemWidget* own = area->recordPage()->listWidget()->items().first();
-    MicrophoneRemoved microphone;
-    QVERIFY(microphone.removed());
+    LuMicrophoneUnplugged microphone;
+    QVERIFY(microphone.unplugged());
     QTRY_VERIFY(!LuAudioInputController::hasAudioInputDevice());
     own->aheadButton()->click();
     QTRY_COMPARE(boxes.texts, QStringList { QStringLiteral("未检测到麦克风,请插入设备后重试") });
@@ -624,8 +586,8 @@ void TestHomeworkPages::missingDevicesAskAgain()
 {
     openHomework();
     const QString question = QStringLiteral("无法获取麦克风或者扬声器，请检查设备！");
-    MicrophoneRemoved microphone;
-    QVERIFY(microphone.removed());
+    LuMicrophoneUnplugged microphone;
+    QVERIFY(microphone.unplugged());
     QTRY_VERIFY(!LuAudioInputController::hasAudioInputDevice());
     // "继续" asks again at once; the second time the student leaves.
     boxes.buttonsFor.insert(question, { QStringLiteral("cancelButton"), QStringLiteral("confirmButton") });
@@ -643,8 +605,8 @@ void TestHomeworkPages::microphoneGoneAtTurn()
     QVERIFY(waitForPage(LuWorkProblemPage, 1));
     // Unplugged while the turn chime and the question play: no recording, and the result page of a
     // question never answered.
-    MicrophoneRemoved microphone;
-    QVERIFY(microphone.removed());
+    LuMicrophoneUnplugged microphone;
+    QVERIFY(microphone.unplugged());
     QTRY_VERIFY(!LuAudioInputController::hasAudioInputDevice());
     QVERIFY(waitForPage(LuWorkResultPage, 1));
     QCOMPARE(boxes.texts, QStringList { QStringLiteral("未检测到麦克风，请插入设备后重试") });

@@ -357,29 +357,11 @@ private slots:
     // Without a microphone (only the speakers' monitors are inputs) nothing is opened.
     void noMicrophone()
     {
-        QString module;
-        for (const QString& line : pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") })
-                                       .split(QLatin1Char('\n'))) {
-            if (line.contains(QStringLiteral("module-remap-source"))
-                && line.contains(QStringLiteral("source_name=lu_mic")))
-                module = line.section(QLatin1Char('\t'), 0, 0);
-        }
-        QVERIFY(!module.isEmpty());
-        pactl({ QStringLiteral("unload-module"), module });
-        auto restore = qScopeGuard([] {
-            pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                QStringLiteral("master=lu_mic_sink.monitor"), QStringLiteral("source_name=lu_mic"),
-                QStringLiteral("source_properties=device.description=LuMicrophone") });
-            pactl({ QStringLiteral("set-default-source"), LuTestAudio::microphoneSource() });
-        });
+        LuMicrophoneUnplugged microphone;
+        QVERIFY(microphone.unplugged());
         QTRY_VERIFY(!LuAudioInputController::hasAudioInputDevice());
         QVERIFY(!LuAudioInputController::instance()->openInput());
-        restore.dismiss();
-        pactl({ QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-            QStringLiteral("master=lu_mic_sink.monitor"), QStringLiteral("source_name=lu_mic"),
-            QStringLiteral("source_properties=device.description=LuMicrophone") });
-        pactl({ QStringLiteral("set-default-source"), LuTestAudio::microphoneSource() });
-        QTRY_VERIFY(LuAudioInputController::hasAudioInputDevice());
+        QVERIFY(microphone.plugIn());
         QVERIFY(LuAudioInputController::instance()->openInput());
     }
 };

@@ -6,14 +6,25 @@
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
+#include <QtTest>
 
 #include <cmath>
+
+#include "homework/luaudioinputcontroller.h"
 
 namespace {
 
 qint16 sampleAt(const QByteArray& pcm, int index)
 {
     return qFromLittleEndian<qint16>(pcm.constData() + 2 * index);
+}
+
+QString pactl(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -209,4 +220,30 @@ void LuPulseModule::unload()
         return;
     QProcess::execute(QStringLiteral("pactl"), { QStringLiteral("unload-module"), m_index });
     m_index.clear();
+}
+
+LuMicrophoneUnplugged::LuMicrophoneUnplugged()
+{
+    const QString source = QStringLiteral("source_name=") + LuTestAudio::microphoneSource();
+    const QStringList modules = pactl({ QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules") })
+                                    .split(QLatin1Char('\n'));
+    for (const QString& line : modules) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 3 && fields.at(1) == QLatin1String("module-remap-source")
+            && fields.at(2).split(QLatin1Char(' ')).contains(source))
+            m_module = fields.at(0);
+    }
+    if (!m_module.isEmpty())
+        pactl({ QStringLiteral("unload-module"), m_module });
+}
+
+bool LuMicrophoneUnplugged::plugIn()
+{
+    if (m_module.isEmpty())
+        return true;
+    m_module.clear();
+    pactl(QStringList { QStringLiteral("load-module"), QStringLiteral("module-remap-source") }
+        + LuPulseModule::microphoneArguments(LuTestAudio::microphoneSource(), QStringLiteral("LuMicrophone")));
+    pactl({ QStringLiteral("set-default-source"), LuTestAudio::microphoneSource() });
+    return QTest::qWaitFor([] { return LuAudioInputController::hasAudioInputDevice(); }, 10000);
 }

@@ -90,3 +90,23 @@ public:
 private:
     QString m_index;
 };
+
+// Unplugs the test script's microphone (only the speakers' monitors stay inputs) until it is
+// plugged back in, at the latest when the object goes out of scope; it comes back as the default
+// input.
+class LuMicrophoneUnplugged {
+public:
+    LuMicrophoneUnplugged();
+    ~LuMicrophoneUnplugged() { plugIn(); }
+    LuMicrophoneUnplugged(const LuMicrophoneUnplugged&) = delete;
+    LuMicrophoneUnplugged& operator=(const LuMicrophoneUnplugged&) = delete;
+
+    // False when the test script's microphone was not there to unplug.
+    bool unplugged() const { return !m_module.isEmpty(); }
+    // Plugs the microphone back in and waits until the program sees an input again; false when it
+    // does not within a few seconds.
+    bool plugIn();
+
+private:
+    QString m_module;
+};
