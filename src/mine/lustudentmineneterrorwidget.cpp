@@ -23,6 +23,11 @@ void LuStudentMineNetErrorWidget::setTitle(const QString& text)
     m_titleBar->setTitle(text, 30, QColor(32, 200, 242, 255));
 }
 
+QString LuStudentMineNetErrorWidget::title() const
+{
+    return m_titleBar->title();
+}
+
 void LuStudentMineNetErrorWidget::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);

@@ -13,6 +13,7 @@ public:
     explicit LuStudentMineNetErrorWidget(QWidget* parent = nullptr);
 
     void setTitle(const QString& text);
+    QString title() const;
 
 signals:
     void sigBackClicked();

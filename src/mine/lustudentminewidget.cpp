@@ -7,6 +7,7 @@
 #include "mine/lustudentmineaboutwidget.h"
 #include "mine/lustudentmineagreementwidget.h"
 #include "mine/lustudentminecontroller.h"
+#include "mine/lustudentminecoursedetailwidget.h"
 #include "mine/lustudentminecourseplanwidget.h"
 #include "mine/lustudentminedevicetestwidget.h"
 #include "mine/lustudentmineinformationwidget.h"
@@ -28,15 +29,16 @@ LuStudentMineWidget::LuStudentMineWidget(QWidget* parent)
     m_menuWidget = new LuStudentMineMenuWidget(m_stack);
     m_informationWidget = new LuStudentMineInformationWidget(m_stack);
     m_recordWidget = new LuStudentMineRecordWidget(m_stack);
+    m_courseDetailWidget = new LuStudentMineCourseDetailWidget(m_stack);
     m_coursePlanWidget = new LuStudentMineCoursePlanWidget(m_stack);
     m_deviceTestWidget = new LuStudentMineDeviceTestWidget(m_stack);
     m_aboutWidget = new LuStudentMineAboutWidget(m_stack);
     m_agreementWidget = new LuStudentMineAgreementWidget(m_stack);
     m_netErrorWidget = new LuStudentMineNetErrorWidget(m_stack);
     m_nullHintWidget = new LuStudentMineNullHintWidget(m_stack);
-    for (QWidget* page :
-        std::initializer_list<QWidget*> { m_menuWidget, m_informationWidget, m_recordWidget, m_coursePlanWidget,
-            m_deviceTestWidget, m_aboutWidget, m_agreementWidget, m_netErrorWidget, m_nullHintWidget })
+    for (QWidget* page : std::initializer_list<QWidget*> { m_menuWidget, m_informationWidget, m_recordWidget,
+             m_courseDetailWidget, m_coursePlanWidget, m_deviceTestWidget, m_aboutWidget, m_agreementWidget,
+             m_netErrorWidget, m_nullHintWidget })
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(m_menuWidget);
 
@@ -55,6 +57,8 @@ LuStudentMineWidget::LuStudentMineWidget(QWidget* parent)
         &LuStudentMineWidget::setStackCurrentWidget);
     connect(m_recordWidget, &LuStudentMineRecordWidget::sigItemClicked, this,
         [](int classSchId) { LuStudentDataManager::instance()->setMineSelectedClassSchId(classSchId); });
+    connect(m_courseDetailWidget, &LuStudentMineCourseDetailWidget::sigChangeStackedWidget, this,
+        &LuStudentMineWidget::setStackCurrentWidget);
     connect(
         m_coursePlanWidget, &LuStudentMineCoursePlanWidget::sigBackClicked, this, &LuStudentMineWidget::backClicked);
     connect(
@@ -80,8 +84,14 @@ void LuStudentMineWidget::setStackCurrentWidget(LuMineMenuButtonEnum page)
         m_stack->setCurrentWidget(m_informationWidget);
         break;
     case LuMineClassRecordPage:
+        // A classmate's work playing on the class detail stops with it.
+        if (m_stack->currentWidget() == m_courseDetailWidget)
+            m_courseDetailWidget->stopPlayer();
         m_stack->setCurrentWidget(m_recordWidget);
         controller->getCourseRecordList();
+        break;
+    case LuMineClassDetailPage:
+        m_stack->setCurrentWidget(m_courseDetailWidget);
         break;
     case LuMineLessonHoursPage:
         m_coursePlanWidget->loadPurchasePage();

@@ -9,6 +9,7 @@ class QStackedWidget;
 class LuStudentMineMenuWidget;
 class LuStudentMineInformationWidget;
 class LuStudentMineRecordWidget;
+class LuStudentMineCourseDetailWidget;
 class LuStudentMineCoursePlanWidget;
 class LuStudentMineDeviceTestWidget;
 class LuStudentMineAboutWidget;
@@ -18,7 +19,7 @@ class LuStudentMineNullHintWidget;
 
 // The account ("mine") area of the student frame: the personal centre's page stack. It shows one
 // page at a time by its LuMineMenuButtonEnum value, starts the request that the page needs, and
-// turns the class-record failures into its network-error and empty pages.
+// turns the class-record and class-detail failures into its network-error and empty pages.
 class LuStudentMineWidget : public LuNWidget {
     Q_OBJECT
 
@@ -29,6 +30,7 @@ public:
     LuStudentMineMenuWidget* menuWidget() const { return m_menuWidget; }
     LuStudentMineInformationWidget* personalInfoWidget() const { return m_informationWidget; }
     LuStudentMineRecordWidget* recordWidget() const { return m_recordWidget; }
+    LuStudentMineCourseDetailWidget* courseDetailWidget() const { return m_courseDetailWidget; }
     LuStudentMineCoursePlanWidget* coursePlanWidget() const { return m_coursePlanWidget; }
     LuStudentMineDeviceTestWidget* deviceTestWidget() const { return m_deviceTestWidget; }
     LuStudentMineAboutWidget* aboutWidget() const { return m_aboutWidget; }
@@ -55,6 +57,7 @@ private:
     LuStudentMineMenuWidget* m_menuWidget = nullptr;
     LuStudentMineInformationWidget* m_informationWidget = nullptr;
     LuStudentMineRecordWidget* m_recordWidget = nullptr;
+    LuStudentMineCourseDetailWidget* m_courseDetailWidget = nullptr;
     LuStudentMineCoursePlanWidget* m_coursePlanWidget = nullptr;
     LuStudentMineDeviceTestWidget* m_deviceTestWidget = nullptr;
     LuStudentMineAboutWidget* m_aboutWidget = nullptr;

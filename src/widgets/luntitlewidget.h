@@ -22,6 +22,7 @@ public:
     void setLeftButtonPixmap(const QPixmap& pixmap);
     void setRightButtonPixmap(const QPixmap& pixmap);
     void setTitle(const QString& text, int pixelSize, const QColor& color);
+    QString title() const { return m_title; }
     void setRightText(const QString& text, int pixelSize, const QColor& color);
 
 signals:

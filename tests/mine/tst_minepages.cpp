@@ -155,6 +155,7 @@ void TestMinePages::pagesAndTheirRequests_data()
     QTest::newRow("reward overview") << 1 << "LuStudentMineMenuWidget" << QString();
     QTest::newRow("profile") << 2 << "LuStudentMineInformationWidget" << s_userPath;
     QTest::newRow("records") << 3 << "LuStudentMineRecordWidget" << s_recordsPath;
+    QTest::newRow("class detail") << 4 << "LuStudentMineCourseDetailWidget" << s_performancePath;
     QTest::newRow("lesson hours") << 5 << "LuStudentMineCoursePlanWidget"
                                   << "/pay/webpay";
     QTest::newRow("About") << 7 << "LuStudentMineAboutWidget" << QString();
