@@ -31,6 +31,8 @@ const QString s_userPath = QStringLiteral("/qm-common/user-stu/%1").arg(StudentR
 const QString s_recordsPath = QStringLiteral("/qm-client/stu-lesson-detail/%1").arg(StudentRoutes::s_sampleStudentId);
 const QString s_profilePath = QStringLiteral("/qm-common/user/%1").arg(StudentRoutes::s_sampleStudentId);
 const QString s_uploadPath = QStringLiteral("/file/upload");
+const QString s_performancePath = QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass");
+const QString s_homeworkPath = QStringLiteral("/qm-client/stu-work-detail/getByStuIdAndClassSchId");
 
 // Points on a 1920 x 1080 screen at scale 1.0; the page area starts below the 20-pixel title bar.
 // The navigation bar stands at (320, 94), 255 wide; its fourth button "我 的" at y 754, 147 high.
@@ -42,6 +44,16 @@ const QPoint s_recordsTile(575 + 39 + 666 + 146, 20 + 94 + 125);
 const QPoint s_logoutButton(575 + 302 + 176, 20 + 530 + 353 + 56);
 // Title bars at (61, 94), 943 x 80, with the back button at their left.
 const QPoint s_backButton(575 + 61 + 40, 20 + 94 + 40);
+// The records' grid at (61, 530 - 239); with three records the second tile at x 467, 452 wide; a
+// point below its picture.
+const QPoint s_secondRecord(575 + 61 + 467 + 226, 20 + 291 + 350);
+// The class detail: the tab bar at (61, 530 - 326), 943 x 80, "课后作业" its right third; the
+// homework tile at (61, 530 - 213) with its button centred at y 566, 361 x 109.
+const QPoint s_homeworkTab(575 + 61 + 786, 20 + 204 + 40);
+const QPoint s_tryAgainButton(575 + 61 + 471, 20 + 317 + 566 + 54);
+// Between the detail's tab bar (ending at 284) and its tiles (from 317) the page background shows;
+// the homework's pages (from 214) are white there.
+const QPoint s_homeworkPanel(575 + 61 + 470, 20 + 300);
 // The profile card at (106, 243); rows at x 33 with their round button at (695, 24), 53 x 53: the
 // head row at y 37, the English name at 256, the birthday at 360. The birthday pop-up under its row
 // at (348, 243 + 360 + 101 - 18), 545 x 92, the year box its first third. "保存" at (359, 883).
@@ -52,6 +64,16 @@ const QPoint s_yearBox(575 + 348 + 90, 20 + 686 + 46);
 const QPoint s_saveButton(575 + 359 + 176, 20 + 530 + 353 + 56);
 // Message box: "是" (292, 240), 244 x 99, of a question.
 const QPoint s_questionYes(292 + 122, 240 + 49);
+
+// Whether the screen shows (near) white at the point.
+bool screenWhiteAt(const QPoint& point)
+{
+    const QImage screen = ProgramDriver::screenshot(QStringLiteral("mine-poll"));
+    if (screen.isNull())
+        return false;
+    const QColor colour = screen.pixelColor(point);
+    return colour.red() >= 245 && colour.green() >= 245 && colour.blue() >= 245;
+}
 
 QByteArray picturePng()
 {
@@ -73,7 +95,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void profileSavedThenSignOut();
+    void classDetailHomeworkProfileSignOut();
 
 private:
     void signIn();
@@ -147,7 +169,7 @@ void TestEndToEndMine::signIn()
         [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/opt-detail")).isEmpty(); }, 15000));
 }
 
-void TestEndToEndMine::profileSavedThenSignOut()
+void TestEndToEndMine::classDetailHomeworkProfileSignOut()
 {
     QTemporaryDir pictures;
     const QString picture = pictures.filePath(QStringLiteral("new-head.png"));
@@ -166,12 +188,54 @@ void TestEndToEndMine::profileSavedThenSignOut()
     QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
     ProgramDriver::screenshot(QStringLiteral("mine-menu"));
 
-    // The class records, then back to the menu.
+    // The class records; a click on the second class opens its detail on the performance tab.
     QVERIFY(ProgramDriver::click(s_recordsTile));
     QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_recordsPath).isEmpty(); }, 10000));
     QTest::qWait(1500);
     ProgramDriver::screenshot(QStringLiteral("mine-records"));
+    const QString secondClass = QStringLiteral("classSchId=%1").arg(StudentRoutes::s_secondRecordId);
+    const auto askedFor = [this, &secondClass](const QString& path) {
+        for (const RecordedRequest& request : m_service->requestsTo(path))
+            if (request.query.contains(secondClass))
+                return true;
+        return false;
+    };
+    QVERIFY(ProgramDriver::click(s_secondRecord));
+    QVERIFY(m_driver->waitUntil([&] { return askedFor(s_performancePath); }, 10000));
+    QTest::qWait(1000);
+    ProgramDriver::screenshot(QStringLiteral("mine-detail"));
+
+    // The homework tab of a homework done before: "再试一次" downloads the work list and the
+    // homework runs in the after-class area.
+    QVERIFY(ProgramDriver::click(s_homeworkTab));
+    QVERIFY(m_driver->waitUntil([&] { return askedFor(s_homeworkPath); }, 10000));
+    QTest::qWait(1000);
+    ProgramDriver::screenshot(QStringLiteral("mine-detail-homework"));
+    const QString workList = QString::fromLatin1(lutest::HomeworkRoutes::s_workListPath);
+    QVERIFY(m_service->requestsTo(workList).isEmpty());
+    QVERIFY(!screenWhiteAt(s_homeworkPanel));
+    QVERIFY(ProgramDriver::click(s_tryAgainButton));
+    QVERIFY(m_driver->waitUntil([&] { return !m_service->requestsTo(workList).isEmpty(); }, 10000));
+    // The homework's first question is playing: its page takes the clicks from here on, whether or
+    // not a loaded machine has repainted it yet.
+    QVERIFY(m_driver->waitUntil(
+        [this] { return m_driver->output().contains(QStringLiteral("start play question")); }, 15000));
+    QTest::qWait(500);
+    ProgramDriver::screenshot(QStringLiteral("mine-homework-started"));
+
+    // Back: the running homework asks first; "离开" leaves it for the after-class area.
     QVERIFY(ProgramDriver::click(s_backButton));
+    const std::optional<MappedWindow> leave = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
+    QVERIFY(leave);
+    ProgramDriver::screenshot(QStringLiteral("mine-homework-leave"));
+    QVERIFY(ProgramDriver::click(leave->geometry.topLeft() + s_questionYes));
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
+    QCOMPARE(m_service->requestsTo(workList).size(), 1);
+
+    // "我的" again: the menu.
+    m_service->clearRequests();
+    QVERIFY(ProgramDriver::click(s_mineButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
     QTest::qWait(500);
 
     // The profile: a new head picture from a file, a new English name and an earlier birth year.
