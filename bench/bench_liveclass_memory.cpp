@@ -4,9 +4,12 @@
 //   class  the program's main window and live classroom, which signs in to the classroom and stays in
 //          class for the time given, with the teacher's video and the courseware page;
 //   bare   a plain QWebEngineView of the courseware view's size showing the same page for that time.
-// Each child then reads its own process tree (itself and the web engine's processes it started):
-// resident and proportional set sizes from /proc and the CPU time used. The goal is a class at most
-// 1.5 times the bare view's memory. Usage: bench_liveclass_memory [--seconds N] [benchmark flags].
+// Each child reads its whole process tree (itself and every web engine process below it) once it
+// shows the page and again at the end of the time: the sums over the tree of the resident set
+// (VmRSS, which counts pages shared between the processes once per process) and of the proportional
+// set (Pss, which shares them out), and the CPU time (user + system) the tree used in between. The
+// goal is a class at most 1.5 times the bare view's memory, taken on the proportional sums.
+// Usage: bench_liveclass_memory [--seconds N] [benchmark flags].
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -52,6 +56,7 @@ struct Usage {
     double treePssKb = 0;
     double selfCpuMs = 0;
     double treeCpuMs = 0;
+    int processes = 0;
 };
 
 // A "Key: value kB" line of a /proc file, in kB; 0 when absent.
@@ -107,6 +112,7 @@ Usage measureTree()
         }
     }
     Usage usage;
+    usage.processes = tree.size();
     for (const qint64 pid : tree) {
         const QString proc = QStringLiteral("/proc/%1/").arg(pid);
         const double rss = procValueKb(proc + QStringLiteral("status"), "VmRSS");
@@ -121,10 +127,11 @@ Usage measureTree()
     return usage;
 }
 
-void printUsage(const Usage& usage)
+// The tree at the end of the time, with the CPU time used since `start`.
+void printUsage(const Usage& start, const Usage& end)
 {
-    std::printf("LU-USAGE %.0f %.0f %.0f %.0f %.0f\n", usage.selfRssKb, usage.treeRssKb, usage.treePssKb,
-        usage.selfCpuMs, usage.treeCpuMs);
+    std::printf("LU-USAGE %.0f %.0f %.0f %.0f %.0f %d\n", end.selfRssKb, end.treeRssKb, end.treePssKb,
+        end.selfCpuMs - start.selfCpuMs, end.treeCpuMs - start.treeCpuMs, end.processes);
     std::fflush(stdout);
 }
 
@@ -163,10 +170,13 @@ int runClass(const QString& api, const QString& classroom, const QString& hub)
     QDeadlineTimer entry(30000);
     while (!entry.hasExpired() && !(store->isInLiveRoom() && central->currentPage() == 2))
         QTest::qWait(50);
-    if (!store->isInLiveRoom())
+    if (!store->isInLiveRoom()) {
+        std::fprintf(stderr, "class child: the class was not entered\n");
         return 1;
+    }
+    const Usage start = measureTree();
     QTest::qWait(s_seconds * 1000);
-    printUsage(measureTree());
+    printUsage(start, measureTree());
 
     LuStudentLiveController::instance()->quit();
     LuStudentLiveController::destroyInstance();
@@ -177,10 +187,23 @@ int runClass(const QString& api, const QString& classroom, const QString& hub)
     return 0;
 }
 
+// The page of the bare view: what it asks by prompt or alert goes unanswered, as in a view with no
+// one to answer it, instead of a modal dialog that would wait for a hand forever.
+class BarePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptAlert(const QUrl&, const QString&) override { }
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+};
+
 // A child: a bare web view of the courseware view's size showing the same page.
 int runBare(const QString& page)
 {
     QWebEngineView view;
+    view.setPage(new BarePage(&view));
     view.resize(835, 469);
     view.show();
     bool loaded = false;
@@ -189,10 +212,13 @@ int runBare(const QString& page)
     QDeadlineTimer entry(30000);
     while (!entry.hasExpired() && !loaded)
         QTest::qWait(50);
-    if (!loaded)
+    if (!loaded) {
+        std::fprintf(stderr, "bare child: the page did not load\n");
         return 1;
+    }
+    const Usage start = measureTree();
     QTest::qWait(s_seconds * 1000);
-    printUsage(measureTree());
+    printUsage(start, measureTree());
     return 0;
 }
 
@@ -227,6 +253,7 @@ struct Services {
 };
 Services* s_services = nullptr;
 
+// Runs a child to its end and reads its report; on failure says why on the error output.
 bool runChild(const QStringList& arguments, Usage* usage)
 {
     QProcess child;
@@ -239,6 +266,7 @@ bool runChild(const QStringList& arguments, Usage* usage)
     while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
         QTest::qWait(50);
     if (child.state() != QProcess::NotRunning) {
+        std::fprintf(stderr, "%s child: no end after %d s\n", qPrintable(arguments.value(1)), s_seconds + 120);
         child.kill();
         child.waitForFinished();
         return false;
@@ -247,12 +275,14 @@ bool runChild(const QStringList& arguments, Usage* usage)
         if (!line.startsWith("LU-USAGE "))
             continue;
         const QList<QByteArray> values = line.mid(9).split(' ');
-        if (values.size() != 5)
-            return false;
+        if (values.size() != 6)
+            break;
         *usage = { values.at(0).toDouble(), values.at(1).toDouble(), values.at(2).toDouble(), values.at(3).toDouble(),
-            values.at(4).toDouble() };
+            values.at(4).toDouble(), values.at(5).toInt() };
         return true;
     }
+    std::fprintf(stderr, "%s child: no report (exit %s %d)\n", qPrintable(arguments.value(1)),
+        child.exitStatus() == QProcess::NormalExit ? "code" : "by signal", child.exitCode());
     return false;
 }
 
@@ -284,6 +314,9 @@ void BM_InClassBesideBareView(benchmark::State& state)
     state.counters["class_cpu_s"] = inClass.treeCpuMs / 1000;
     state.counters["bare_cpu_s"] = bare.treeCpuMs / 1000;
     state.counters["class_main_cpu_s"] = inClass.selfCpuMs / 1000;
+    state.counters["bare_main_cpu_s"] = bare.selfCpuMs / 1000;
+    state.counters["class_processes"] = inClass.processes;
+    state.counters["bare_processes"] = bare.processes;
 }
 BENCHMARK(BM_InClassBesideBareView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 } // namespace
@@ -303,7 +336,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) {
-        // The children inherit the parent's home; each works in a folder of its own.
+        // Each child has a home (made above) and a working folder of its own.
         QTemporaryDir work;
         QDir::setCurrent(work.path());
         const QStringList arguments = app.arguments();

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The live-class figures: message times between the classroom socket and the courseware page
+# (bench/bench_liveclass.cpp: 1,000 page turns and 1,000 bridge messages) and the memory and CPU time
+# of a class beside a bare web view showing the same page (bench/bench_liveclass_memory.cpp,
+# --seconds N, 60 by default), on the test sound server and under Xvfb when there is no display.
+# Extra arguments go to the memory benchmark.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+bin=$PWD/${BUILD_DIR:-build}/bin
+
+source scripts/test-sound-server.sh
+export QTWEBENGINE_DISABLE_SANDBOX=1
+
+run() {
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    else
+        "$@"
+    fi
+}
+run "$bin/bench_liveclass"
+run "$bin/bench_liveclass_memory" "$@"
