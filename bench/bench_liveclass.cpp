@@ -4,6 +4,11 @@
 // arriving at the classroom service. 1,000 messages each, one after another; the goals are a median
 // under 20 ms and a 99th percentile under 50 ms. Times are the machine's wall clock in milliseconds,
 // read by the page (performance.timeOrigin + performance.now()) and by the service.
+// The page turn is also taken apart: service to the client's socket read ("read"), the client's own
+// handling up to the script handed to the web engine ("client"), and the web engine from there to the
+// page function ("engine"), and beside them the longest time the GUI thread was held by other work
+// while a turn was on its way ("gui_stall"). While it waits, this program sleeps in its event loop as
+// the program does between messages, so that it takes no processor from the web engine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,8 +19,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/lumainwindow.h"
@@ -23,6 +33,7 @@
 #include "classroom/agoraobject.h"
 #include "classroom/lustudentlivecontroller.h"
 #include "classroom/lustudentwebsocktcontroller.h"
+#include "classroom/luwebsocketclient.h"
 #include "core/lustudentsettings.h"
 #include "core/threadmanager.h"
 
@@ -39,27 +50,68 @@ double percentile(std::vector<double> values, double share)
     return values[index];
 }
 
-void report(benchmark::State& state, const std::vector<double>& latencies)
+// The wall clock in milliseconds, to the microsecond.
+double nowMs()
 {
-    state.counters["median_ms"] = percentile(latencies, 0.5);
-    state.counters["p99_ms"] = percentile(latencies, 0.99);
-    state.counters["max_ms"] = percentile(latencies, 1.0);
-    state.counters["messages"] = double(latencies.size());
+    using namespace std::chrono;
+    return double(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
+}
+
+// When the client's socket delivered the last classroom text, and when the client had handled it.
+double s_readAt = 0;
+double s_handledAt = 0;
+// The longest time the event loop of this (the GUI) thread was away from a 1 ms timer since it was
+// last reset: how long something else held the thread.
+double s_longestStall = 0;
+
+void report(benchmark::State& state, const std::vector<double>& latencies, const char* prefix = "")
+{
+    const std::string name(prefix);
+    state.counters[name + "median_ms"] = percentile(latencies, 0.5);
+    state.counters[name + "p99_ms"] = percentile(latencies, 0.99);
+    if (name.empty()) {
+        state.counters["max_ms"] = percentile(latencies, 1.0);
+        state.counters["messages"] = double(latencies.size());
+    }
+}
+
+// Runs the event loop, asleep between events, until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QDeadlineTimer deadline(timeoutMs);
+    double lastTick = nowMs();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        const double now = nowMs();
+        s_longestStall = std::max(s_longestStall, now - lastTick);
+        lastTick = now;
+        if (condition() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return condition();
 }
 
 // The page's reports of a kind, waiting until there are count of them.
 QList<lutest::CoursewareRoutes::Report> reportsOf(const QString& kind, int count)
 {
-    QDeadlineTimer deadline(10000);
     QList<lutest::CoursewareRoutes::Report> reports;
-    while ((reports = s_class->courseware().reportsOf(kind)).size() < count && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    waitUntil([&] { return (reports = s_class->courseware().reportsOf(kind)).size() >= count; }, 10000);
     return reports;
 }
 
 void BM_PageTurnReachesThePage(benchmark::State& state)
 {
     std::vector<double> latencies;
+    std::vector<double> toRead;
+    std::vector<double> inClient;
+    std::vector<double> inEngine;
+    std::vector<double> stalls;
     int sent = 0;
     for (auto _ : state) {
         s_class->courseware().clearReports();
@@ -68,7 +120,8 @@ void BM_PageTurnReachesThePage(benchmark::State& state)
             QJsonObject { { QStringLiteral("msgTag"), 2007 }, { QStringLiteral("pageIndex"), sent % 20 + 1 },
                 { QStringLiteral("pageStep"),
                     sent % 3 } }).toJson(QJsonDocument::Compact));
-        const double sentAt = double(QDateTime::currentMSecsSinceEpoch());
+        s_readAt = s_handledAt = s_longestStall = 0;
+        const double sentAt = nowMs();
         s_class->classroom().push(turn);
         const auto reports = reportsOf(QStringLiteral("pageTo"), 1);
         if (reports.isEmpty()) {
@@ -77,9 +130,17 @@ void BM_PageTurnReachesThePage(benchmark::State& state)
         }
         const double latency = std::max(0.0, reports.first().atMs - sentAt);
         latencies.push_back(latency);
+        toRead.push_back(s_readAt - sentAt);
+        inClient.push_back(s_handledAt - s_readAt);
+        inEngine.push_back(reports.first().atMs - s_handledAt);
+        stalls.push_back(s_longestStall);
         state.SetIterationTime(latency / 1000.0);
     }
     report(state, latencies);
+    report(state, toRead, "read_");
+    report(state, inClient, "client_");
+    report(state, inEngine, "engine_");
+    report(state, stalls, "gui_stall_");
 }
 
 void BM_BridgeMessageLeavesTheSocket(benchmark::State& state)
@@ -95,10 +156,8 @@ void BM_BridgeMessageLeavesTheSocket(benchmark::State& state)
         s_class->post(
             QJsonObject { { QStringLiteral("msgTag"), QStringLiteral("choice") }, { QStringLiteral("select"), sent } });
         const auto posted = reportsOf(QStringLiteral("posted"), 1);
-        QDeadlineTimer deadline(10000);
         QList<lutest::ClassroomFrame> frames;
-        while ((frames = s_class->classroom().framesWithTag(2008)).isEmpty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        waitUntil([&] { return !(frames = s_class->classroom().framesWithTag(2008)).isEmpty(); }, 10000);
         if (posted.isEmpty() || frames.isEmpty()) {
             state.SkipWithError("a bridge message did not leave the socket");
             break;
@@ -135,6 +194,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the class could not be entered\n");
         return 1;
     }
+    // Around the client's own handling of each classroom text: when its socket delivered it and when
+    // the handling was done (the page call handed to the web engine).
+    auto* socketController = LuStudentWebSocktController::instance();
+    auto* client = socketController->findChild<LuWebSocketClient*>();
+    if (!client) {
+        std::fprintf(stderr, "no classroom client\n");
+        return 1;
+    }
+    QObject::disconnect(client, &LuWebSocketClient::textMessageReceivedSignal, socketController,
+        &LuStudentWebSocktController::textMessageReceivedSlot);
+    QObject::connect(client, &LuWebSocketClient::textMessageReceivedSignal, [](const QString&) { s_readAt = nowMs(); });
+    QObject::connect(client, &LuWebSocketClient::textMessageReceivedSignal, socketController,
+        &LuStudentWebSocktController::textMessageReceivedSlot);
+    QObject::connect(
+        client, &LuWebSocketClient::textMessageReceivedSignal, [](const QString&) { s_handledAt = nowMs(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
