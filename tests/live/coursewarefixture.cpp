@@ -2,6 +2,7 @@
 
 #include "coursewarepage.h"
 
+#include <QDeadlineTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,7 +70,12 @@ bool CoursewareFixture::loadPage(bool withForeignFrame)
 {
     m_courseware->clearReports();
     m_foreignCourseware->clearReports();
-    view()->load(pageUrl(withForeignFrame));
+    m_load = QString::number(++m_loads);
+    QUrl url = pageUrl(withForeignFrame);
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("load"), m_load);
+    url.setQuery(query);
+    view()->load(url);
     return waitForReports(QStringLiteral("channel"), 1, 20000).value(0) == QLatin1String("ready");
 }
 
@@ -80,5 +86,18 @@ QVariant CoursewareFixture::evaluate(const QString& script, int timeoutMs)
 
 QStringList CoursewareFixture::waitForReports(const QString& kind, int count, int timeoutMs)
 {
-    return CoursewarePage::waitForReports({ m_courseware.get(), m_foreignCourseware.get() }, kind, count, timeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
+    QStringList data;
+    for (;;) {
+        data.clear();
+        for (const auto& report : m_courseware->reportsOf(kind)) {
+            if (m_load.isEmpty() || report.load == m_load)
+                data.append(report.data);
+        }
+        for (const auto& report : m_foreignCourseware->reportsOf(kind))
+            data.append(report.data);
+        if (data.size() >= count || deadline.hasExpired())
+            return data;
+        QTest::qWait(20);
+    }
 }

@@ -34,11 +34,14 @@ public:
 
     // The courseware page of lesson 3001 at page 1 step 0, optionally with a foreign iframe.
     QUrl pageUrl(bool withForeignFrame = false) const;
-    // Loads the page and waits until its web channel is ready (true) or 20 s have passed.
+    // Loads the page and waits until the web channel of this very load is ready (true) or 20 s have
+    // passed. Each load carries a number of its own in its address ("load"), so that the reports of
+    // a page loaded earlier, still on their way, are never taken for this one's.
     bool loadPage(bool withForeignFrame = false);
     // Runs a script in the page and waits for its result.
     QVariant evaluate(const QString& script, int timeoutMs = 10000);
-    // Waits until the page has reported `count` entries of a kind; their data.
+    // Waits until the page has reported `count` entries of a kind; their data. Once a page has been
+    // loaded with loadPage(), only that load's reports (and those of the foreign site) count.
     QStringList waitForReports(const QString& kind, int count = 1, int timeoutMs = 15000);
 
 private:
@@ -48,4 +51,6 @@ private:
     std::unique_ptr<lutest::CoursewareRoutes> m_foreignCourseware;
     LuLiveContainWidget* m_container = nullptr;
     LuStudentLiveWidget* m_liveWidget = nullptr;
+    int m_loads = 0;
+    QString m_load;
 };

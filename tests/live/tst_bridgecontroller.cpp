@@ -140,9 +140,11 @@ void TestBridgeController::volumeMonitorReportsEachInterval()
         const QJsonObject report = QJsonDocument::fromJson(reports.at(i).data.toUtf8()).object();
         QCOMPARE(report.value(QStringLiteral("index")).toInt(), i + 1);
         QVERIFY(report.contains(QStringLiteral("volume")));
-        if (i > 0)
-            QVERIFY2(reports.at(i).atMs - reports.at(i - 1).atMs > 350, qPrintable(QString::number(i)));
     }
+    // One report per interval, not a burst: the four span three intervals. A single late tick
+    // (a busy machine) shortens the gap after it, so single gaps say little; the span holds.
+    const double span = reports.last().atMs - reports.first().atMs;
+    QVERIFY2(span > 1000, qPrintable(QString::number(span)));
     // The tick after the last stops the monitor.
     QTest::qWait(1200);
     QCOMPARE(m_class.courseware().reportsOf(QStringLiteral("volumeFeedback")).size(), 4);

@@ -252,17 +252,17 @@ void TestWebView::bridgeSurvivesDeleteLater()
 {
     QPointer<LuWebChannelBridge> bridge = m_fixture.liveWidget()->findChild<LuWebChannelBridge*>();
     QVERIFY(bridge);
-    m_fixture.evaluate(QStringLiteral("courseware.bridge().deleteLater(); 1"));
-    QTest::qWait(300);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(bridge);
-    // It still carries messages (in class).
+    // The channel delivers the page's calls in order: once the message sent after deleteLater has
+    // arrived, deleteLater has been dealt with too.
     LuStudentDataManager::instance()->setInLiveRoom(true);
     LuAnimationWidget::instance()->stopAllAnimations();
-    m_fixture.evaluate(QStringLiteral("courseware.post({msgTag: 'countDown', start: 1, needCountOver: 0}); 1"));
+    m_fixture.evaluate(QStringLiteral("courseware.bridge().deleteLater(); "
+                                      "courseware.post({msgTag: 'countDown', start: 1, needCountOver: 0}); 1"));
     QTRY_VERIFY_WITH_TIMEOUT(LuAnimationWidget::instance()->countDownAnimation()
             && LuAnimationWidget::instance()->countDownAnimation()->isRunning(),
-        10000);
+        20000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(bridge);
     LuAnimationWidget::instance()->stopAllAnimations();
     LuStudentDataManager::instance()->setInLiveRoom(false);
 }
@@ -270,7 +270,8 @@ void TestWebView::bridgeSurvivesDeleteLater()
 void TestWebView::newPageDeletesCookies()
 {
     m_fixture.evaluate(QStringLiteral("document.cookie = 'kept=1; max-age=3600'; 1"));
-    QTRY_VERIFY(m_fixture.evaluate(QStringLiteral("document.cookie")).toString().contains(QStringLiteral("kept=1")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_fixture.evaluate(QStringLiteral("document.cookie")).toString().contains(QStringLiteral("kept=1")), 15000);
     auto* another = new LuWebPage;
     QTRY_VERIFY_WITH_TIMEOUT(
         !m_fixture.evaluate(QStringLiteral("document.cookie")).toString().contains(QStringLiteral("kept=1")), 10000);

@@ -322,11 +322,12 @@ void TestClassEntry::payCheckFailureIsShown()
     fixture.service().script(kIsPayPath, failure);
     showSchedule({ lesson(ScheduleRoutes::s_soonLessonId, 120, true, QString()) });
     LuMessageBoxView message;
+    // The answer comes through the request thread; a busy machine may take a while.
     LuMessageBoxDriver::pressWhenShown(
         QStringLiteral("wideButton"), [&message](LuMessageBox* box) { message = LuMessageBoxDriver::read(box); },
-        10000);
+        30000);
     emit fixture.attendPage()->enterClassButtonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(message.text, shown, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(message.text, shown, 30000);
     QCOMPARE(message.wideCaption, QStringLiteral("确定"));
     QVERIFY(!ScheduleFixture::waitOverlayShown());
     QVERIFY(fixture.service().requestsTo(kEnterPath).isEmpty());

@@ -63,6 +63,7 @@ CoursewareRoutes::CoursewareRoutes(LocalService& service)
                 ? data.toString()
                 : QString::fromUtf8(QJsonDocument(QJsonArray { data }).toJson(QJsonDocument::Compact));
             report.atMs = entry.value(QStringLiteral("at")).toDouble();
+            report.load = entry.value(QStringLiteral("load")).toString();
             std::lock_guard<std::mutex> lock(state->mutex);
             state->reports.append(report);
             return rawReply("{}", "application/json");

@@ -14,7 +14,8 @@ class LocalService;
 //   GET  /courseware/<lesson>/page<i>/<s>  the page (also any other path below /courseware/<lesson>/)
 //   GET  /courseware/foreign               a page that tries every bridge and prompt as another site would
 //   GET  /courseware/qwebchannel.js        the web channel's client script, as Qt ships it
-//   POST /courseware/report                what the page received: {"kind", "data", "at" (ms since 1970)}
+//   POST /courseware/report                what the page received: {"kind", "data", "at" (ms since 1970),
+//                                          "load" (the "load" query value of the page's address, if any)}
 //   GET  /courseware/commands              the commands queued for the page, once each
 // The page answers every webapi call of the client, records classroom broadcasts, sends every
 // message of the bridge and runs the commands that a test queues. Thread-safe.
@@ -26,6 +27,9 @@ public:
         QString data;
         // When the page received it, in milliseconds since 1970 (the page's clock is the machine's).
         double atMs = 0;
+        // The "load" query value of the reporting page's address: it tells one load of a page
+        // from another load of the same page.
+        QString load;
     };
 
     explicit CoursewareRoutes(LocalService& service);

@@ -9,6 +9,9 @@
     var received = [];
     var bridge = null;
     var state = { position: 0, students: [], stageIndex: 0 };
+    // Which load of the page this is, when the address says so: reports of an earlier page still on
+    // their way can then be told from this page's own.
+    var load = new URLSearchParams(location.search).get("load");
 
     function now() { return performance.timeOrigin + performance.now(); }
 
@@ -25,6 +28,8 @@
 
     function report(kind, data) {
         var entry = { kind: kind, data: data, at: now() };
+        if (load !== null)
+            entry.load = load;
         received.push(entry);
         show(kind, typeof data === "string" ? data : JSON.stringify(data));
         try {
