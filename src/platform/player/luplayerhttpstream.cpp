@@ -80,14 +80,8 @@ void LuPlayerHttpStream::onMetaData()
         m_replyOffset = 0;
         m_size = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     }
-    if (m_replyOffset < 0 || m_size <= 0) {
+    if (m_replyOffset < 0 || m_size <= 0)
         onFinished();
-        return;
-    }
-    if (!m_headerSent) {
-        m_headerSent = true;
-        emit headerReceived();
-    }
 }
 
 void LuPlayerHttpStream::onReadyRead()
@@ -106,8 +100,15 @@ void LuPlayerHttpStream::onReadyRead()
     if (blockStart < wanted)
         block.remove(0, int(wanted - blockStart));
     m_buffer.append(block);
-    if (bytesAvailable() > 0)
-        emit readyRead();
+    if (bytesAvailable() <= 0)
+        return;
+    // The player is handed the device only once it can read from it: a random-access device that
+    // offers nothing when first read is taken as ended, and the container as broken.
+    if (!m_headerSent) {
+        m_headerSent = true;
+        emit headerReceived();
+    }
+    emit readyRead();
 }
 
 void LuPlayerHttpStream::onFinished()

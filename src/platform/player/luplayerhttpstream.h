@@ -31,7 +31,8 @@ public:
     qint64 bytesAvailable() const override;
 
 signals:
-    // The server answered with the file's size: the device can be handed to the player.
+    // The server answered with the file's size and the first bytes are at hand: the device can be
+    // handed to the player.
     void headerReceived();
     // The file cannot be had (refused connection, HTTP error, no size): nothing more follows.
     void failed();
