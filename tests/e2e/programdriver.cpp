@@ -276,3 +276,9 @@ void ProgramDriver::resetProfile()
     QDir(programDataFolder()).removeRecursively();
     QDir(programConfigFolder()).removeRecursively();
 }
+
+void ProgramDriver::reportFailure() const
+{
+    screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
+    qInfo().noquote() << "program output:\n" << output().right(4000);
+}

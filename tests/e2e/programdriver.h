@@ -47,6 +47,8 @@ public:
     QString workingFolder() const { return m_folder; }
     // What the program wrote to stdout and stderr.
     QString output() const;
+    // After a failed test: a screenshot named after the test function and the program's last output.
+    void reportFailure() const;
 
     // The windows shown right now. Every poll also notes whether the main window was ever shown.
     QList<MappedWindow> mappedWindows();

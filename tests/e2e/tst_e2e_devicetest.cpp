@@ -123,10 +123,8 @@ void TestEndToEndDeviceTest::init()
 
 void TestEndToEndDeviceTest::cleanup()
 {
-    if (QTest::currentTestFailed() && m_driver) {
-        ProgramDriver::screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
-        qInfo().noquote() << "output:\n" << m_driver->output().right(4000);
-    }
+    if (QTest::currentTestFailed() && m_driver)
+        m_driver->reportFailure();
     m_driver.reset();
     if (m_service)
         m_service->stop();

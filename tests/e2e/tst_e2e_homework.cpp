@@ -121,10 +121,8 @@ void TestHomeworkRoad::cleanup()
         delete m_tone;
         m_tone = nullptr;
     }
-    if (QTest::currentTestFailed() && m_driver) {
-        ProgramDriver::screenshot(QStringLiteral("failed-homework"));
-        qInfo().noquote() << "program output:\n" << m_driver->output().right(4000);
-    }
+    if (QTest::currentTestFailed() && m_driver)
+        m_driver->reportFailure();
     m_driver.reset();
     if (m_service)
         m_service->stop();

@@ -134,10 +134,8 @@ void TestEndToEndLive::initTestCase()
 
 void TestEndToEndLive::cleanup()
 {
-    if (QTest::currentTestFailed() && m_driver) {
-        ProgramDriver::screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
-        qInfo().noquote() << "program output:\n" << m_driver->output().right(4000);
-    }
+    if (QTest::currentTestFailed() && m_driver)
+        m_driver->reportFailure();
     m_driver.reset();
     if (m_teacher)
         m_teacher->stop();

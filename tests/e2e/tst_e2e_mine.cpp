@@ -134,10 +134,8 @@ void TestEndToEndMine::init()
 
 void TestEndToEndMine::cleanup()
 {
-    if (QTest::currentTestFailed() && m_driver) {
-        ProgramDriver::screenshot(QStringLiteral("failed-") + QString::fromLatin1(QTest::currentTestFunction()));
-        qInfo().noquote() << "output:\n" << m_driver->output().right(4000);
-    }
+    if (QTest::currentTestFailed() && m_driver)
+        m_driver->reportFailure();
     m_driver.reset();
     if (m_service)
         m_service->stop();
