@@ -37,6 +37,7 @@
 #include "localservice.h"
 #include "model/lumetatypes.h"
 #include "model/lustudentdatamanager.h"
+#include "platform/system/luallocatorpolicy.h"
 #include "studentroutes.h"
 #include "support/messageboxrecorder.h"
 #include "widgets/lumessagebox.h"
@@ -93,6 +94,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 
 int main(int argc, char* argv[])
 {
+    // As the program does.
+    LuAllocatorPolicy::limitArenas();
     QApplication app(argc, argv);
     int minutes = 30;
     int disconnects = 200;
@@ -220,6 +223,10 @@ int main(int argc, char* argv[])
             std::printf("reconnect %3d: rss %lld kB\n", i, static_cast<long long>(residentKb()));
             std::fflush(stdout);
         }
+        // Every re-entry uploads the engine log; the service in this process forgets what it has
+        // received, so that only the client's memory is measured.
+        http.clearRequests();
+        http.clearUploads();
         verdicts.clear();
         const int handshakes = classroom.handshakes().size();
         classroom.dropConnections();

@@ -1,9 +1,11 @@
 #include <QCoreApplication>
 
 #include "app/luapplication.h"
+#include "platform/system/luallocatorpolicy.h"
 
 int main(int argc, char* argv[])
 {
+    LuAllocatorPolicy::limitArenas();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
     if (!qEnvironmentVariableIsSet("QT_DEVICE_PIXEL_RATIO") && !qEnvironmentVariableIsSet("QT_AUTO_SCREEN_SCALE_FACTOR")
         && !qEnvironmentVariableIsSet("QT_SCALE_FACTOR") && !qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))

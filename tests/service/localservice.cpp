@@ -200,6 +200,12 @@ void LocalService::clearRequests()
     m_recorded.clear();
 }
 
+void LocalService::clearUploads()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_uploads.clear();
+}
+
 QByteArray LocalService::uploadedFile(const QString& url) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -117,6 +117,8 @@ public:
 
     // Files received by "/file/upload", served back at the addresses that the upload returns.
     QByteArray uploadedFile(const QString& url) const;
+    // Forgets the files received so far (a long run keeps no copy of every upload).
+    void clearUploads();
 
     // The sample student that the token refresh answers with.
     QJsonObject sampleStudent() const;
