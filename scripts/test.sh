@@ -10,7 +10,17 @@ build=${BUILD_DIR:-build}
 source scripts/test-sound-server.sh
 
 cd "$build"
-# A test that fails is run once more: the screen, sound and web-engine tests keep real timing, and
-# on a busy two-core machine an odd one misses. ctest prints every failed first run, so a test that
-# needed its second run stays visible in the output.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 "$@"
+# A test that fails is run once more, as a safety net: the screen, sound and web-engine tests keep
+# real timing. A test that needs its second run is a fault to find, so the run ends by naming each one
+# (ctest prints the second run of a test without the "n/N" counter in front).
+log=$(mktemp)
+rc=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 "$@" 2>&1 | tee "$log" || rc=$?
+second=$(grep -E '^ +Test +#[0-9]+: .* Passed' "$log" | sed -E 's/^ +Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+rm -f "$log"
+if [ -n "$second" ]; then
+    echo "Tests that needed their second run: $(echo "$second" | wc -l) ($(echo $second))"
+else
+    echo "Tests that needed their second run: 0"
+fi
+exit $rc
