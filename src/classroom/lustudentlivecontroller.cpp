@@ -20,6 +20,7 @@
 #include "classroom/luenginelogupload.h"
 #include "classroom/luscriptcall.h"
 #include "classroom/luskegnevaluation.h"
+#include "classroom/lustudentlivewidget.h"
 #include "classroom/lustudentvideowidget.h"
 #include "classroom/lustudentwebsocktcontroller.h"
 #include "classroom/luteachervideowidget.h"
@@ -165,9 +166,9 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
     LuStudentDataManager* store = LuStudentDataManager::instance();
     LuMainWindow* window = LuMainWindow::instance();
     if (!ok) {
+        // A first entry or the re-entry after a reconnect: either way out of the class as by quit.
+        quit();
         store->setInLiveRoom(false);
-        leaveChannel();
-        LuStudentWebSocktController::instance()->logoutAndClose();
         window->setCurrentPage(1);
         window->hideWait();
         return;
@@ -216,6 +217,9 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
     }
     for (LuStudentVideoWidget* tile : tiles)
         tile->reset();
+    // Whatever the stage did in an earlier class, a class starts with the courseware clickable.
+    if (LuStudentLiveWidget* screen = LuWebChannelBridgeController::instance()->liveWidget())
+        screen->setCoursewareClickable(true);
     for (int i = 0; i < std::min(int(loginData.students.size()), int(tiles.size())); ++i) {
         const UserData& student = loginData.students.at(i);
         LuStudentVideoWidget* tile = tiles.at(i);
@@ -250,8 +254,9 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
 
 void LuStudentLiveController::failEntry()
 {
-    LuMessageBox::showMessage(QStringLiteral("加入房间失败!"), QStringLiteral("确认"), LuMainWindow::instance());
+    // Out of the class first, so that nothing of it acts while the notice waits for the student.
     quit();
+    LuMessageBox::showMessage(QStringLiteral("加入房间失败!"), QStringLiteral("确认"), LuMainWindow::instance());
     LuMainWindow::instance()->setCurrentPage(1);
     LuStudentDataManager::instance()->setInLiveRoom(false);
 }
@@ -339,11 +344,16 @@ void LuStudentLiveController::clearCourseware()
 
 void LuStudentLiveController::quit()
 {
+    // Leaving is final: a second quit (a stale question's answer, a late error) neither logs out
+    // again nor uploads or reports anything.
+    LuStudentWebSocktController* socket = LuStudentWebSocktController::instance();
+    if (!LuStudentDataManager::instance()->isInLiveRoom() && !socket->isInClassroom())
+        return;
     LuStudentDataManager::instance()->setInLiveRoom(false);
     if (m_shortCutFilter && qApp)
         qApp->removeNativeEventFilter(m_shortCutFilter);
     leaveChannel();
-    LuStudentWebSocktController::instance()->logoutAndClose();
+    socket->logoutAndClose();
     // The logout is on its way: the system may sleep now.
     LuSleepSource::instance()->setDelayHeld(false);
     LuAnimationWidget* overlay = LuAnimationWidget::instance();
@@ -353,6 +363,7 @@ void LuStudentLiveController::quit()
     LuSoundEffect::stop();
     clearCourseware();
     uploadEngineLog();
+    emit classLeft();
 }
 
 void LuStudentLiveController::uploadEngineLog()

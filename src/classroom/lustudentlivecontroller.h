@@ -88,8 +88,8 @@ public slots:
     void shouldEnterLiveRoom(bool ok);
     // Always true.
     bool leaveChannel();
-    // Leaves the live class. Every step runs whether or not a class is open, so it may be called at
-    // any time; no result.
+    // Leaves the live class: every step, whatever the order of events that led here. A class already
+    // left (no live room, no classroom session) is not left again: nothing happens then.
     void quit();
     // The end of the class: leaves it, tells the service, then asks where to go. Once per class.
     void classEnd();
@@ -108,6 +108,8 @@ signals:
     // The network level of the title bar: 1 best, 2, 3 worst.
     void currentNetworkQuality(int level);
     void coursewarePageChange();
+    // The class has been left (quit): questions about it no longer stand.
+    void classLeft();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -146,6 +148,7 @@ private:
     QTimer* m_recordingTimer = nullptr;
     // classEnd has run for the class entered last.
     bool m_classEnded = false;
+
 
     // The send quality reported last, for the whole run.
     static int s_lastSendQuality;

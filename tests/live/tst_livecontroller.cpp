@@ -94,6 +94,7 @@ private slots:
     void departedClassmatesLeaveTheirSeats();
     void awardsFromTheClassroom();
     void classroomTextsReachThePageAsData();
+    void coursewareClickableAtEntry();
     void courseBroadcastsGoToTheClassroom();
     void evaluationResultReachesThePage_data();
     void evaluationResultReachesThePage();
@@ -360,9 +361,9 @@ void TestLiveController::classroomTextsReachThePageAsData()
     if (!LuStudentDataManager::instance()->isInLiveRoom())
         QVERIFY(m_class.enterClass());
     // A broadcast of the classroom is handed to the page's message listeners as the text it is; an
-    // object literal or code in it never runs.
-    const QString broadcast
-        = QStringLiteral("{\"msgTag\": 3001, \"say\": \"it's </script> 'x'\", \"run\": \"window.pwned=1\"}");
+    // object literal or code in it never runs, and an error code in it is the page's business.
+    const QString broadcast = QStringLiteral(
+        "{\"msgTag\": 3001, \"errorCode\": 102, \"say\": \"it's </script> 'x'\", \"run\": \"window.pwned=1\"}");
     m_class.classroom().push(broadcast);
     QCOMPARE(m_class.waitForReports(QStringLiteral("message")), QStringList { broadcast });
     // A choice reaches webapi.choice as its JSON with its blanks and quotes.
@@ -406,6 +407,22 @@ void TestLiveController::courseBroadcastsGoToTheClassroom()
     QTest::qWait(300);
     QVERIFY(relayed(QStringLiteral("2999")).isEmpty());
     QVERIFY(relayed(QStringLiteral("5000")).isEmpty());
+}
+
+void TestLiveController::coursewareClickableAtEntry()
+{
+    if (!LuStudentDataManager::instance()->isInLiveRoom())
+        QVERIFY(m_class.enterClass());
+    LuStudentLiveWidget* screen = m_class.liveWidget();
+    QVERIFY(screen->clickMask()->isHidden());
+    // The student leaves the stage: the courseware cannot be clicked for the rest of this class.
+    m_class.post(QJsonObject { { QStringLiteral("msgTag"), QStringLiteral("stage") },
+        { QStringLiteral("userId"), ClassFixture::studentId }, { QStringLiteral("stageIndex"), 0 } });
+    QTRY_VERIFY(screen->clickMask()->isVisible());
+    // The next class starts clickable.
+    m_class.quitClass();
+    QVERIFY(m_class.enterClass());
+    QVERIFY(screen->clickMask()->isHidden());
 }
 
 void TestLiveController::evaluationResultReachesThePage_data()
