@@ -118,6 +118,14 @@ LuStudentLiveController::LuStudentLiveController()
 {
     m_recordingTimer = new QTimer(this);
     m_recordingTimer->setSingleShot(true);
+    m_pageTurnTimer = new QTimer(this);
+    m_pageTurnTimer->setSingleShot(true);
+    connect(m_pageTurnTimer, &QTimer::timeout, this, [this] {
+        LuLogger::instance()->errorLog(QStringLiteral("LuStudentLiveController 课件翻页无应答"));
+        // Its answer, should it still come, is not waited for any more.
+        ++m_pageTurnNumber;
+        pageTurnDone();
+    });
     init();
     connect(LuStudentDataManager::instance(), &LuStudentDataManager::webSocketLoginDataUpdated, this,
         &LuStudentLiveController::onWebSocketLoginDataUpdate);
@@ -331,6 +339,7 @@ void LuStudentLiveController::resetStudentVideoWidgets()
 
 void LuStudentLiveController::clearCourseware()
 {
+    forgetPageTurns();
     // Nothing of a class that is left keeps running: its delayed steps, its sounds and its page.
     if (LuWebChannelBridgeController::hasInstance())
         LuWebChannelBridgeController::instance()->stopClassTimers();
@@ -469,16 +478,58 @@ void LuStudentLiveController::pageTo(LuWebEngineView* view, int pageIndex, int p
 {
     LuAnimationWidget::instance()->stopAllAnimations();
     if (view) {
-        const QString script = LuScriptCall::call(
-            QStringLiteral("webapi.pageTo"), LuScriptCall::compact(LuJsonCodec::toPageToJson(pageIndex, pageStep)));
-        qWarning() << "pagetoStrFun:" << script;
-        QPointer<LuWebEngineView> page(view);
-        view->runJavaScriptWithCallback(script, [this, page](const QVariant& result) {
-            qDebug() << "pageToCallBack:" << result;
-            passInformation(page);
-        });
+        if (m_pageTurnOnItsWay) {
+            // Only the newest page matters: a turn that waits is replaced, never queued.
+            m_pageTurnWaiting = true;
+            m_waitingTurnView = view;
+            m_waitingPageIndex = pageIndex;
+            m_waitingPageStep = pageStep;
+        } else {
+            sendPageTurn(view, pageIndex, pageStep);
+        }
     }
     emit coursewarePageChange();
+}
+
+void LuStudentLiveController::sendPageTurn(LuWebEngineView* view, int pageIndex, int pageStep)
+{
+    const QString script = LuScriptCall::call(
+        QStringLiteral("webapi.pageTo"), LuScriptCall::compact(LuJsonCodec::toPageToJson(pageIndex, pageStep)));
+    qWarning() << "pagetoStrFun:" << script;
+    m_pageTurnOnItsWay = true;
+    const quint64 number = ++m_pageTurnNumber;
+    m_pageTurnTimer->start(pageTurnAnswerMs);
+    QPointer<LuWebEngineView> page(view);
+    view->runJavaScriptWithCallback(script, [this, page, number](const QVariant& result) {
+        // An answer given up on, or one of a class that has been left.
+        if (number != m_pageTurnNumber)
+            return;
+        qDebug() << "pageToCallBack:" << result;
+        // A newer turn waits: the page hears the room after that one.
+        if (!m_pageTurnWaiting)
+            passInformation(page);
+        pageTurnDone();
+    });
+}
+
+void LuStudentLiveController::pageTurnDone()
+{
+    m_pageTurnTimer->stop();
+    m_pageTurnOnItsWay = false;
+    if (!m_pageTurnWaiting)
+        return;
+    m_pageTurnWaiting = false;
+    if (m_waitingTurnView)
+        sendPageTurn(m_waitingTurnView, m_waitingPageIndex, m_waitingPageStep);
+}
+
+void LuStudentLiveController::forgetPageTurns()
+{
+    ++m_pageTurnNumber;
+    m_pageTurnTimer->stop();
+    m_pageTurnOnItsWay = false;
+    m_pageTurnWaiting = false;
+    m_waitingTurnView = nullptr;
 }
 
 void LuStudentLiveController::getCoursewarePageInfo(LuWebEngineView* view)

@@ -36,6 +36,8 @@ public:
     static constexpr int maxStudentCount = 4;
     // The longest recording of an in-class evaluation.
     static constexpr int maxEvaluationMs = 10 * 60 * 1000;
+    // The longest wait for the page's answer to a page turn before the next turn goes out.
+    static constexpr int pageTurnAnswerMs = 5000;
 
     // Joins the channel with the local video on the surface; false when the preview or the join is
     // refused.
@@ -96,6 +98,9 @@ public slots:
     void onWebSocketLoginDataUpdate(LuWebSocketLoginData& data);
     // An award announced by the classroom: awardCount awards were added, total the student's sum.
     void award(int userId, int awardCount, int total);
+    // Turns the page. One turn at a time is on its way to the page; the turns that come meanwhile
+    // are coalesced into the newest, which goes out once the page has answered (or the answer is
+    // given up after pageTurnAnswerMs).
     void pageTo(LuWebEngineView* view, int pageIndex, int pageStep);
     void choice(LuWebEngineView* view, const QString& text);
     // A classroom broadcast (msgTags 3000 to 4999) for the page's message listeners, as data.
@@ -128,6 +133,10 @@ private:
     void clearCourseware();
     void uploadEngineLog();
     void connectEvaluationResult();
+    void sendPageTurn(LuWebEngineView* view, int pageIndex, int pageStep);
+    // The turn on its way is done with: the waiting turn, if any, goes out.
+    void pageTurnDone();
+    void forgetPageTurns();
 
     void onRemoteUserJoined(quint32 uid);
     void onFirstRemoteVideoDecoded(quint32 uid);
@@ -149,6 +158,15 @@ private:
     // classEnd has run for the class entered last.
     bool m_classEnded = false;
 
+    // A page turn on its way to the page, identified by its number; the newest turn that came
+    // meanwhile waits for it.
+    bool m_pageTurnOnItsWay = false;
+    quint64 m_pageTurnNumber = 0;
+    bool m_pageTurnWaiting = false;
+    QPointer<LuWebEngineView> m_waitingTurnView;
+    int m_waitingPageIndex = 0;
+    int m_waitingPageStep = 0;
+    QTimer* m_pageTurnTimer = nullptr;
 
     // The send quality reported last, for the whole run.
     static int s_lastSendQuality;

@@ -94,6 +94,7 @@ private slots:
     void departedClassmatesLeaveTheirSeats();
     void awardsFromTheClassroom();
     void classroomTextsReachThePageAsData();
+    void pageTurnsAreCoalesced();
     void coursewareClickableAtEntry();
     void courseBroadcastsGoToTheClassroom();
     void evaluationResultReachesThePage_data();
@@ -407,6 +408,31 @@ void TestLiveController::courseBroadcastsGoToTheClassroom()
     QTest::qWait(300);
     QVERIFY(relayed(QStringLiteral("2999")).isEmpty());
     QVERIFY(relayed(QStringLiteral("5000")).isEmpty());
+}
+
+void TestLiveController::pageTurnsAreCoalesced()
+{
+    if (!LuStudentDataManager::instance()->isInLiveRoom())
+        QVERIFY(m_class.enterClass());
+    m_class.courseware().clearReports();
+    // 300 turns in one frame: the first goes out at once; the others wait for its answer, and of
+    // them only the newest page follows, once.
+    QStringList turns;
+    for (int page = 1; page <= 300; ++page)
+        turns.append(QStringLiteral("{\"msgTag\":2007,\"pageIndex\":%1,\"pageStep\":0}").arg(page));
+    m_class.classroom().pushGlued(turns);
+    QCOMPARE(m_class.waitForReports(QStringLiteral("pageTo"), 2),
+        (QStringList { QStringLiteral("{\"pageIndex\":1,\"pageStep\":0}"),
+            QStringLiteral("{\"pageIndex\":300,\"pageStep\":0}") }));
+    QCOMPARE(m_class.waitForReports(QStringLiteral("passInformation")).size(), 1);
+    QTest::qWait(500);
+    QCOMPARE(m_class.courseware().reportsOf(QStringLiteral("pageTo")).size(), 2);
+    QCOMPARE(m_class.courseware().reportsOf(QStringLiteral("passInformation")).size(), 1);
+
+    // A turn on its own goes out at once again.
+    m_class.classroom().push(QStringLiteral("{\"msgTag\":2007,\"pageIndex\":5,\"pageStep\":1}"));
+    QCOMPARE(m_class.waitForReports(QStringLiteral("pageTo"), 3).value(2),
+        QStringLiteral("{\"pageIndex\":5,\"pageStep\":1}"));
 }
 
 void TestLiveController::coursewareClickableAtEntry()
