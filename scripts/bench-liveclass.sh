@@ -2,8 +2,9 @@
 # The live-class figures: message times between the classroom socket and the courseware page
 # (bench/bench_liveclass.cpp: 1,000 page turns and 1,000 bridge messages) and the memory and CPU time
 # of a class beside a bare web view showing the same page (bench/bench_liveclass_memory.cpp,
-# --seconds N, 60 by default), on the test sound server and under Xvfb when there is no display.
-# Extra arguments go to the memory benchmark.
+# --seconds N, 60 by default), and the memory of a class through a flood of page turns and after it
+# (bench/bench_pageturn_flood.cpp: 1,000 turns a second for 30 s, then 60 s), on the test sound server
+# and under Xvfb when there is no display. Extra arguments go to the memory benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,3 +23,4 @@ run() {
 }
 run "$bin/bench_liveclass"
 run "$bin/bench_liveclass_memory" "$@"
+run "$bin/bench_pageturn_flood"

@@ -20,6 +20,7 @@
 #include "classroom/luenginelogupload.h"
 #include "classroom/luscriptcall.h"
 #include "classroom/luskegnevaluation.h"
+#include "classroom/lustudentlivewidget.h"
 #include "classroom/lustudentvideowidget.h"
 #include "classroom/lustudentwebsocktcontroller.h"
 #include "classroom/luteachervideowidget.h"
@@ -117,6 +118,14 @@ LuStudentLiveController::LuStudentLiveController()
 {
     m_recordingTimer = new QTimer(this);
     m_recordingTimer->setSingleShot(true);
+    m_pageTurnTimer = new QTimer(this);
+    m_pageTurnTimer->setSingleShot(true);
+    connect(m_pageTurnTimer, &QTimer::timeout, this, [this] {
+        LuLogger::instance()->errorLog(QStringLiteral("LuStudentLiveController 课件翻页无应答"));
+        // Its answer, should it still come, is not waited for any more.
+        ++m_pageTurnNumber;
+        pageTurnDone();
+    });
     init();
     connect(LuStudentDataManager::instance(), &LuStudentDataManager::webSocketLoginDataUpdated, this,
         &LuStudentLiveController::onWebSocketLoginDataUpdate);
@@ -165,9 +174,9 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
     LuStudentDataManager* store = LuStudentDataManager::instance();
     LuMainWindow* window = LuMainWindow::instance();
     if (!ok) {
+        // A first entry or the re-entry after a reconnect: either way out of the class as by quit.
+        quit();
         store->setInLiveRoom(false);
-        leaveChannel();
-        LuStudentWebSocktController::instance()->logoutAndClose();
         window->setCurrentPage(1);
         window->hideWait();
         return;
@@ -216,6 +225,9 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
     }
     for (LuStudentVideoWidget* tile : tiles)
         tile->reset();
+    // Whatever the stage did in an earlier class, a class starts with the courseware clickable.
+    if (LuStudentLiveWidget* screen = LuWebChannelBridgeController::instance()->liveWidget())
+        screen->setCoursewareClickable(true);
     for (int i = 0; i < std::min(int(loginData.students.size()), int(tiles.size())); ++i) {
         const UserData& student = loginData.students.at(i);
         LuStudentVideoWidget* tile = tiles.at(i);
@@ -250,8 +262,9 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
 
 void LuStudentLiveController::failEntry()
 {
-    LuMessageBox::showMessage(QStringLiteral("加入房间失败!"), QStringLiteral("确认"), LuMainWindow::instance());
+    // Out of the class first, so that nothing of it acts while the notice waits for the student.
     quit();
+    LuMessageBox::showMessage(QStringLiteral("加入房间失败!"), QStringLiteral("确认"), LuMainWindow::instance());
     LuMainWindow::instance()->setCurrentPage(1);
     LuStudentDataManager::instance()->setInLiveRoom(false);
 }
@@ -326,6 +339,7 @@ void LuStudentLiveController::resetStudentVideoWidgets()
 
 void LuStudentLiveController::clearCourseware()
 {
+    forgetPageTurns();
     // Nothing of a class that is left keeps running: its delayed steps, its sounds and its page.
     if (LuWebChannelBridgeController::hasInstance())
         LuWebChannelBridgeController::instance()->stopClassTimers();
@@ -339,11 +353,16 @@ void LuStudentLiveController::clearCourseware()
 
 void LuStudentLiveController::quit()
 {
+    // Leaving is final: a second quit (a stale question's answer, a late error) neither logs out
+    // again nor uploads or reports anything.
+    LuStudentWebSocktController* socket = LuStudentWebSocktController::instance();
+    if (!LuStudentDataManager::instance()->isInLiveRoom() && !socket->isInClassroom())
+        return;
     LuStudentDataManager::instance()->setInLiveRoom(false);
     if (m_shortCutFilter && qApp)
         qApp->removeNativeEventFilter(m_shortCutFilter);
     leaveChannel();
-    LuStudentWebSocktController::instance()->logoutAndClose();
+    socket->logoutAndClose();
     // The logout is on its way: the system may sleep now.
     LuSleepSource::instance()->setDelayHeld(false);
     LuAnimationWidget* overlay = LuAnimationWidget::instance();
@@ -353,6 +372,7 @@ void LuStudentLiveController::quit()
     LuSoundEffect::stop();
     clearCourseware();
     uploadEngineLog();
+    emit classLeft();
 }
 
 void LuStudentLiveController::uploadEngineLog()
@@ -458,16 +478,58 @@ void LuStudentLiveController::pageTo(LuWebEngineView* view, int pageIndex, int p
 {
     LuAnimationWidget::instance()->stopAllAnimations();
     if (view) {
-        const QString script = LuScriptCall::call(
-            QStringLiteral("webapi.pageTo"), LuScriptCall::compact(LuJsonCodec::toPageToJson(pageIndex, pageStep)));
-        qWarning() << "pagetoStrFun:" << script;
-        QPointer<LuWebEngineView> page(view);
-        view->runJavaScriptWithCallback(script, [this, page](const QVariant& result) {
-            qDebug() << "pageToCallBack:" << result;
-            passInformation(page);
-        });
+        if (m_pageTurnOnItsWay) {
+            // Only the newest page matters: a turn that waits is replaced, never queued.
+            m_pageTurnWaiting = true;
+            m_waitingTurnView = view;
+            m_waitingPageIndex = pageIndex;
+            m_waitingPageStep = pageStep;
+        } else {
+            sendPageTurn(view, pageIndex, pageStep);
+        }
     }
     emit coursewarePageChange();
+}
+
+void LuStudentLiveController::sendPageTurn(LuWebEngineView* view, int pageIndex, int pageStep)
+{
+    const QString script = LuScriptCall::call(
+        QStringLiteral("webapi.pageTo"), LuScriptCall::compact(LuJsonCodec::toPageToJson(pageIndex, pageStep)));
+    qWarning() << "pagetoStrFun:" << script;
+    m_pageTurnOnItsWay = true;
+    const quint64 number = ++m_pageTurnNumber;
+    m_pageTurnTimer->start(pageTurnAnswerMs);
+    QPointer<LuWebEngineView> page(view);
+    view->runJavaScriptWithCallback(script, [this, page, number](const QVariant& result) {
+        // An answer given up on, or one of a class that has been left.
+        if (number != m_pageTurnNumber)
+            return;
+        qDebug() << "pageToCallBack:" << result;
+        // A newer turn waits: the page hears the room after that one.
+        if (!m_pageTurnWaiting)
+            passInformation(page);
+        pageTurnDone();
+    });
+}
+
+void LuStudentLiveController::pageTurnDone()
+{
+    m_pageTurnTimer->stop();
+    m_pageTurnOnItsWay = false;
+    if (!m_pageTurnWaiting)
+        return;
+    m_pageTurnWaiting = false;
+    if (m_waitingTurnView)
+        sendPageTurn(m_waitingTurnView, m_waitingPageIndex, m_waitingPageStep);
+}
+
+void LuStudentLiveController::forgetPageTurns()
+{
+    ++m_pageTurnNumber;
+    m_pageTurnTimer->stop();
+    m_pageTurnOnItsWay = false;
+    m_pageTurnWaiting = false;
+    m_waitingTurnView = nullptr;
 }
 
 void LuStudentLiveController::getCoursewarePageInfo(LuWebEngineView* view)

@@ -36,6 +36,8 @@ public:
     static constexpr int maxStudentCount = 4;
     // The longest recording of an in-class evaluation.
     static constexpr int maxEvaluationMs = 10 * 60 * 1000;
+    // The longest wait for the page's answer to a page turn before the next turn goes out.
+    static constexpr int pageTurnAnswerMs = 5000;
 
     // Joins the channel with the local video on the surface; false when the preview or the join is
     // refused.
@@ -88,14 +90,17 @@ public slots:
     void shouldEnterLiveRoom(bool ok);
     // Always true.
     bool leaveChannel();
-    // Leaves the live class. Every step runs whether or not a class is open, so it may be called at
-    // any time; no result.
+    // Leaves the live class: every step, whatever the order of events that led here. A class already
+    // left (no live room, no classroom session) is not left again: nothing happens then.
     void quit();
     // The end of the class: leaves it, tells the service, then asks where to go. Once per class.
     void classEnd();
     void onWebSocketLoginDataUpdate(LuWebSocketLoginData& data);
     // An award announced by the classroom: awardCount awards were added, total the student's sum.
     void award(int userId, int awardCount, int total);
+    // Turns the page. One turn at a time is on its way to the page; the turns that come meanwhile
+    // are coalesced into the newest, which goes out once the page has answered (or the answer is
+    // given up after pageTurnAnswerMs).
     void pageTo(LuWebEngineView* view, int pageIndex, int pageStep);
     void choice(LuWebEngineView* view, const QString& text);
     // A classroom broadcast (msgTags 3000 to 4999) for the page's message listeners, as data.
@@ -108,6 +113,8 @@ signals:
     // The network level of the title bar: 1 best, 2, 3 worst.
     void currentNetworkQuality(int level);
     void coursewarePageChange();
+    // The class has been left (quit): questions about it no longer stand.
+    void classLeft();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -126,6 +133,10 @@ private:
     void clearCourseware();
     void uploadEngineLog();
     void connectEvaluationResult();
+    void sendPageTurn(LuWebEngineView* view, int pageIndex, int pageStep);
+    // The turn on its way is done with: the waiting turn, if any, goes out.
+    void pageTurnDone();
+    void forgetPageTurns();
 
     void onRemoteUserJoined(quint32 uid);
     void onFirstRemoteVideoDecoded(quint32 uid);
@@ -146,6 +157,16 @@ private:
     QTimer* m_recordingTimer = nullptr;
     // classEnd has run for the class entered last.
     bool m_classEnded = false;
+
+    // A page turn on its way to the page, identified by its number; the newest turn that came
+    // meanwhile waits for it.
+    bool m_pageTurnOnItsWay = false;
+    quint64 m_pageTurnNumber = 0;
+    bool m_pageTurnWaiting = false;
+    QPointer<LuWebEngineView> m_waitingTurnView;
+    int m_waitingPageIndex = 0;
+    int m_waitingPageStep = 0;
+    QTimer* m_pageTurnTimer = nullptr;
 
     // The send quality reported last, for the whole run.
     static int s_lastSendQuality;

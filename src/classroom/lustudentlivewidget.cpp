@@ -109,13 +109,16 @@ void LuStudentLiveWidget::titleBackButtonClicked()
 
     LuMainWindow* window = LuMainWindow::instance();
     window->setShade(true);
+    // The question is about the class on the screen: when the class ends meanwhile (the teacher ends
+    // it, the connection is given up), it closes unanswered.
+    LuStudentLiveController* live = LuStudentLiveController::instance();
     bool confirmed = false;
     if (t >= 0 && (t <= d || teacherOnline))
-        confirmed = LuMessageBox::showQuestion(
-            QStringLiteral("还没下课哦,确定要离开教室吗?"), QStringLiteral("离开"), QStringLiteral("留下"), window);
+        confirmed = LuMessageBox::showQuestionUntil(QStringLiteral("还没下课哦,确定要离开教室吗?"),
+            QStringLiteral("离开"), QStringLiteral("留下"), live, &LuStudentLiveController::classLeft);
     else
-        confirmed = LuMessageBox::showQuestion(
-            QStringLiteral("是否退出教室?"), QStringLiteral("是"), QStringLiteral("否"), window);
+        confirmed = LuMessageBox::showQuestionUntil(QStringLiteral("是否退出教室?"), QStringLiteral("是"),
+            QStringLiteral("否"), live, &LuStudentLiveController::classLeft);
     if (confirmed) {
         window->setCurrentPage(1);
         LuStudentLiveController::instance()->quit();

@@ -56,6 +56,7 @@ LuStudentWebSocktController::LuStudentWebSocktController()
     : QObject(nullptr)
     , m_client(new LuWebSocketClient(this))
     , m_answerTimer(new QTimer(this))
+    , m_reconnectTimer(new QTimer(this))
 {
     connect(m_client, &LuWebSocketClient::textMessageReceivedSignal, this,
         &LuStudentWebSocktController::textMessageReceivedSlot);
@@ -69,6 +70,11 @@ LuStudentWebSocktController::LuStudentWebSocktController()
         LuLogger::instance()->errorLog(QStringLiteral("LuStudentWebSocktController 教室登录无应答"));
         failEntry();
     });
+
+    m_reconnectTimer->setSingleShot(true);
+    // Precise: a coarse timer may fire up to 5 % early.
+    m_reconnectTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &LuStudentWebSocktController::socketLogin);
 }
 
 LuStudentWebSocktController::~LuStudentWebSocktController()
@@ -81,8 +87,22 @@ bool LuStudentWebSocktController::isConnected() const
     return m_connected;
 }
 
+bool LuStudentWebSocktController::isInClassroom() const
+{
+    return m_inSession || m_reconnectTimer->isActive();
+}
+
 void LuStudentWebSocktController::socketLogin()
 {
+    if (!m_inSession) {
+        m_inSession = true;
+        m_acting = true;
+        m_answered = false;
+        m_reconnectTimer->stop();
+    } else if (!m_acting) {
+        // The class is being left: a connection that comes up now gets no login.
+        return;
+    }
     // The whole entry, connection included, waits a bounded time for the login answer.
     if (!m_answerTimer->isActive())
         m_answerTimer->start(LuServerSettings::classroomWaitTimeoutMs());
@@ -105,12 +125,25 @@ void LuStudentWebSocktController::openConnection()
 
 void LuStudentWebSocktController::logoutAndClose()
 {
+    stopActing();
+    m_reconnectTimer->stop();
     if (m_leaseTimer)
         m_leaseTimer->stop();
     cancelEntry();
     LuWebSocketLogoutMessage logout;
     sendMessage(logout.toJson());
     m_client->close();
+    if (m_inSession) {
+        m_inSession = false;
+        ++m_sessionsEnded;
+    }
+    emit loggedOut();
+}
+
+void LuStudentWebSocktController::stopActing()
+{
+    m_acting = false;
+    m_answerTimer->stop();
 }
 
 void LuStudentWebSocktController::sendMessage(const QString& text)
@@ -125,9 +158,8 @@ void LuStudentWebSocktController::reconnect()
     LuMainWindow::instance()->showWait();
     LuStudentLiveController::instance()->leaveChannel();
     logoutAndClose();
-    // Precise: a coarse timer may fire up to 5 % early.
-    QTimer::singleShot(LuServerSettings::classroomReconnectDelayMs(), Qt::PreciseTimer, this,
-        &LuStudentWebSocktController::socketLogin);
+    // Any leaving before it comes stops it (logoutAndClose).
+    m_reconnectTimer->start(LuServerSettings::classroomReconnectDelayMs());
 }
 
 void LuStudentWebSocktController::downloadCompanionFile(const QUrl& url, QFile* file)
@@ -160,6 +192,9 @@ void LuStudentWebSocktController::onSocketError(QAbstractSocket::SocketError err
 {
     LuLogger::instance()->debugLog(
         QStringLiteral("websocket报错 LuStudentWebSocktController::onSocketError %1").arg(error));
+    // A connection that the student has left (or is leaving) is nobody's concern any more.
+    if (!m_acting)
+        return;
     // Once the class is under way, the lease decides whether the connection is lost.
     if (m_leaseTimer && m_leaseTimer->isActive())
         return;
@@ -171,11 +206,22 @@ void LuStudentWebSocktController::onSocketError(QAbstractSocket::SocketError err
 void LuStudentWebSocktController::textMessageReceivedSlot(const QString& text)
 {
     LuLogger::instance()->debugLog(QStringLiteral("LuWebSocktController::textMessageReceivedSlot:") + logLine(text));
+    // Texts still on their way when the class was left (a heartbeat glued behind the end of class,
+    // say) belong to a class that is over.
+    if (!m_acting)
+        return;
     int msgTag = 0;
     QVariant payload;
+    bool unusable = false;
     LuWebSocketLoginData loginData = LuStudentDataManager::instance()->webSocketLoginData();
-    const int code = LuJsonCodec::parseWebSocketMessage(text, &msgTag, &payload, &loginData);
+    const int code = LuJsonCodec::parseWebSocketMessage(text, &msgTag, &payload, &loginData, &unusable);
     if (code != 0) {
+        // Once the login is answered, the class does not end over a text that is no message.
+        if (unusable && m_answered) {
+            LuLogger::instance()->errorLog(
+                QStringLiteral("LuStudentWebSocktController 丢弃无法解析的消息:") + logLine(text));
+            return;
+        }
         onErrorAnswer(code, text);
         return;
     }
@@ -197,7 +243,9 @@ void LuStudentWebSocktController::textMessageReceivedSlot(const QString& text)
         break;
     case MsgTagHeartbeat:
         testClassEnd();
-        restartLease();
+        // The end-of-class test may have ended the class: then there is no lease to keep.
+        if (m_acting)
+            restartLease();
         break;
     case MsgTagPageTo:
         if (holds<LuCourseCurrentPageInfo>(payload)) {
@@ -220,6 +268,7 @@ void LuStudentWebSocktController::textMessageReceivedSlot(const QString& text)
         }
         break;
     case MsgTagSignedInElsewhere:
+        stopActing();
         LuMessageBox::showMessage(
             QStringLiteral("您的账号已经在其他设备上登录"), QStringLiteral("知道了"), LuMainWindow::instance());
         live->quit();
@@ -237,6 +286,11 @@ void LuStudentWebSocktController::onErrorAnswer(int code, const QString& text)
     LuLogger::instance()->errorLog(QStringLiteral("WebSocket message error:") + QString::number(code) + logLine(text));
     LuMainWindow* window = LuMainWindow::instance();
     window->hideWait();
+    // An answer, of whatever kind, ends the wait for the login answer; one that leaves the class
+    // ends the class's messages as well, before its notice waits for the student.
+    m_answerTimer->stop();
+    if (code >= 101 && code <= 106)
+        stopActing();
 
     // The report names the lesson that was left, before anything below forgets it.
     const LuStudentDataManager* store = LuStudentDataManager::instance();
@@ -275,6 +329,7 @@ void LuStudentWebSocktController::onErrorAnswer(int code, const QString& text)
 void LuStudentWebSocktController::onLoginAnswer(const LuWebSocketLoginData& data)
 {
     m_answerTimer->stop();
+    m_answered = true;
     m_client->startHeartbeat(data.heartbeatInterval);
     LuStudentDataManager* store = LuStudentDataManager::instance();
     store->setWebSocketLoginData(data, true);
@@ -323,11 +378,14 @@ void LuStudentWebSocktController::downloadFinished(bool ok)
             return;
         }
         qWarning() << "companionXml file Parse Failed";
+        stopActing();
         LuMessageBox::showMessage(QStringLiteral("网络异常!"), QStringLiteral("确定"), window);
     } else if (ok) {
+        stopActing();
         LuMessageBox::showMessage(QStringLiteral("网络异常!"), QStringLiteral("确定"), window);
         qWarning() << "mXmlFile open Failed";
     } else {
+        stopActing();
         LuMessageBox::showMessage(QStringLiteral("网络异常!"), QStringLiteral("确定"), window);
         qWarning() << "mXmlFile fileDownloadFinished failed!";
     }
@@ -337,6 +395,7 @@ void LuStudentWebSocktController::downloadFinished(bool ok)
 
 void LuStudentWebSocktController::failEntry()
 {
+    stopActing();
     cancelEntry();
     LuMessageBox::showMessage(QStringLiteral("网络异常!"), QStringLiteral("确定"), LuMainWindow::instance());
     emit shouldEnterLiveRoom(false);
@@ -407,10 +466,14 @@ void LuStudentWebSocktController::askReconnect()
     if (m_askingReconnect)
         return;
     m_askingReconnect = true;
+    const quint64 ended = m_sessionsEnded;
     LuMainWindow* window = LuMainWindow::instance();
-    const bool reconnectNow = LuMessageBox::showQuestion(
-        QStringLiteral("网络开小差了,是否重连?"), QStringLiteral("是"), QStringLiteral("否"), window);
+    // The question is about this session: it closes when the class is left meanwhile.
+    const bool reconnectNow = LuMessageBox::showQuestionUntil(QStringLiteral("网络开小差了,是否重连?"),
+        QStringLiteral("是"), QStringLiteral("否"), this, &LuStudentWebSocktController::loggedOut);
     m_askingReconnect = false;
+    if (ended != m_sessionsEnded)
+        return;
     if (reconnectNow) {
         reconnect();
     } else {

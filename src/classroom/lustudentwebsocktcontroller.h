@@ -22,6 +22,12 @@ struct LuWebSocketLoginData;
 //
 // Every wait of an entry is bounded (LuServerSettings::classroomWaitTimeoutMs): the login answer and
 // the companion document that does not come in time fail the entry like a broken document.
+//
+// Leaving is final: from the moment the student leaves the class (logoutAndClose, an error answer, a
+// failed entry, a sign-in elsewhere) nothing that still arrives on that connection is acted on: no
+// message, no lease, no reconnect question; a question still open about it closes unanswered.
+// Only the service's own answers take the error path: page turns, choices and the courseware's
+// broadcasts are data, and once the login has been answered a text that is no message is dropped.
 class LuStudentWebSocktController : public QObject, public LuSingleton<LuStudentWebSocktController> {
     Q_OBJECT
 
@@ -35,7 +41,8 @@ public:
 
     // Opens the classroom socket at the address of the active server group.
     void openConnection();
-    // Stops the watchdog and any entry still waiting, sends the logout, closes the socket.
+    // Ends the classroom session: stops the watchdog, any entry still waiting and a reconnect not yet
+    // signed in, sends the logout, closes the socket. Emits loggedOut().
     void logoutAndClose();
     // Logs the text (one line, secrets masked) and sends it as it stands.
     void sendMessage(const QString& text);
@@ -45,6 +52,9 @@ public:
     void downloadCompanionFile(const QUrl& url, QFile* file);
 
     bool isConnected() const;
+    // From the classroom login until the logout, and while a reconnect waits to log in again: there
+    // is a classroom session to leave.
+    bool isInClassroom() const;
 
 public slots:
     // Sends the classroom login when connected; otherwise opens the connection, and the login
@@ -59,6 +69,8 @@ public slots:
 signals:
     // True when the lesson's companion document has been downloaded, read and stored.
     void shouldEnterLiveRoom(bool ok);
+    // The classroom session is over (logoutAndClose).
+    void loggedOut();
 
 private:
     friend class LuSingleton<LuStudentWebSocktController>;
@@ -76,6 +88,8 @@ private:
     void askReconnect();
     // The entry cannot go on: the notice, then shouldEnterLiveRoom(false).
     void failEntry();
+    // The class is being left: nothing that arrives from now on is acted on, and no wait runs on.
+    void stopActing();
     // Ends the waits of an entry without a verdict: the login answer and the companion download.
     void cancelEntry();
     void stopCompanionDownload();
@@ -91,4 +105,14 @@ private:
     // From the classroom login until its answer.
     QTimer* m_answerTimer = nullptr;
     bool m_askingReconnect = false;
+    // The classroom session: from the login until the logout (a logout is owed).
+    bool m_inSession = false;
+    // Messages, errors and the lease are acted on: from the login until the class is being left.
+    bool m_acting = false;
+    // The session's login has been answered: the class is under way.
+    bool m_answered = false;
+    // How many sessions have ended, so that a question asked before an end knows it is stale.
+    quint64 m_sessionsEnded = 0;
+    // The sign-in that follows a reconnect decision.
+    QTimer* m_reconnectTimer = nullptr;
 };

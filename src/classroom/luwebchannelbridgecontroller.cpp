@@ -23,6 +23,7 @@
 #include "core/lusoundeffect.h"
 #include "core/lustudentsettings.h"
 #include "model/lustudentdatamanager.h"
+#include "service/lulogmasker.h"
 
 namespace {
 // Member readers of the message table: a missing or mistyped member reads as 0, false or "".
@@ -120,12 +121,15 @@ QRect LuWebChannelBridgeController::viewRect(QWidget* in) const
 
 bool LuWebChannelBridgeController::translateMessageFromJsonStr(const QString& text)
 {
-    LuLogger::instance()->debugLog(QStringLiteral("LuWebChannelBridgeController::translateMessageFromJsonStr:") + text);
+    // A page's message is logged as the classroom's received texts are: one line, secrets masked, cut.
+    const QString logged = LuLogMasker::maskedLine(text, maxLoggedLength);
+    LuLogger::instance()->debugLog(
+        QStringLiteral("LuWebChannelBridgeController::translateMessageFromJsonStr:") + logged);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || document.isEmpty()) {
         qWarning() << "LuWebChannelBridgeController::translateMessageFromJsonStr  with json error!";
-        qWarning() << "jsonStr:" << text;
+        qWarning() << "jsonStr:" << logged;
         return false;
     }
     if (!document.isObject())

@@ -26,6 +26,8 @@ public:
     static constexpr int maxDelayMs = 10 * 60 * 1000;
     static constexpr int maxReports = 10000;
     static constexpr int maxPrinciples = 500;
+    // Longest part of a page's message that goes into a log line.
+    static constexpr int maxLoggedLength = 2000;
 
     LuStudentLiveWidget* liveWidget() const;
     // Parses and dispatches one message; true for every JSON object that has "msgTag".

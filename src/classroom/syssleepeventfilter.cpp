@@ -1,12 +1,10 @@
 #include "classroom/syssleepeventfilter.h"
 
-#include <QTimer>
 #include <QtDebug>
 
 #include "app/lumainwindow.h"
 #include "classroom/lustudentlivecontroller.h"
 #include "classroom/lustudentwebsocktcontroller.h"
-#include "core/luserversettings.h"
 #include "model/lustudentdatamanager.h"
 #include "platform/system/lunativemessage.h"
 #include "platform/system/lusleepsource.h"
@@ -51,12 +49,9 @@ void SysSleepEventFilter::onResumeAfterClass()
     if (LuMessageBox::showQuestion(
             QStringLiteral("网络开小差了,是否重连?"), QStringLiteral("是"), QStringLiteral("否"), window)) {
         qDebug() << "重连";
-        window->showWait();
-        LuStudentLiveController::instance()->leaveChannel();
-        LuStudentWebSocktController::instance()->logoutAndClose();
-        // Precise: a coarse timer may fire up to 5 % early.
-        QTimer::singleShot(LuServerSettings::classroomReconnectDelayMs(), Qt::PreciseTimer, this,
-            [] { LuStudentWebSocktController::instance()->socketLogin(); });
+        // The wait overlay, the channel left, the logout, and the classroom login after the reconnect
+        // delay, which any leaving before it stops.
+        LuStudentWebSocktController::instance()->reconnect();
     } else {
         LuStudentLiveController::instance()->quit();
         window->setCurrentPage(1);

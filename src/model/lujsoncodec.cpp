@@ -524,26 +524,40 @@ QString LuJsonCodec::toPassInformationJson(
     return QString::fromUtf8(indented(object));
 }
 
-int LuJsonCodec::parseWebSocketMessage(
-    const QString& text, int* msgTag, QVariant* payload, LuWebSocketLoginData* loginData)
+bool LuJsonCodec::isRelayedMessageTag(int msgTag)
 {
-    constexpr int unusable = 101;
+    return msgTag == 2007 || msgTag == 2008 || (msgTag >= 3000 && msgTag <= 4999);
+}
+
+int LuJsonCodec::parseWebSocketMessage(
+    const QString& text, int* msgTag, QVariant* payload, LuWebSocketLoginData* loginData, bool* unusable)
+{
+    constexpr int unusableCode = 101;
+    const auto refuse = [unusable] {
+        if (unusable)
+            *unusable = true;
+        return unusableCode;
+    };
+    if (unusable)
+        *unusable = false;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || document.isNull() || !document.isObject())
-        return unusable;
+        return refuse();
     QJsonObject message = document.object();
 
+    const auto tagValue = message.constFind(QStringLiteral("msgTag"));
+    const bool relayed = tagValue != message.constEnd() && isRelayedMessageTag(tagValue.value().toInt(0));
     const auto errorCode = message.constFind(QStringLiteral("errorCode"));
-    if (errorCode != message.constEnd()) {
+    if (errorCode != message.constEnd() && !relayed) {
         const int code = errorCode.value().toInt(-1);
         if (code != 0)
             return code;
     }
-    if (!message.contains(QStringLiteral("msgTag")))
-        return unusable;
+    if (tagValue == message.constEnd())
+        return refuse();
 
-    const int tag = message.value(QStringLiteral("msgTag")).toInt(0);
+    const int tag = tagValue.value().toInt(0);
     if (msgTag)
         *msgTag = tag;
     qDebug() << "*********msgTag********" << tag;

@@ -65,11 +65,15 @@ public:
         const LuWebSocketLoginData& login, int position, int waitingTime, int stageIndex);
 
     // Classroom messages. Returns 0 when decoded (msgTag and payload set), 101 for an unusable text
-    // (outputs untouched), otherwise the message's non-zero "errorCode". For the tags 101, 5001 and
-    // 5002, *loginData (the caller's copy of the stored login data) is updated and also becomes the
-    // payload.
+    // (outputs untouched, *unusable set when given), otherwise the non-zero "errorCode" of one of the
+    // service's own answers. What the classroom relays from pages (page turns 2007, choices 2008,
+    // courseware broadcasts 3000 to 4999) is data: its "errorCode" is never read. For the tags 101,
+    // 5001 and 5002, *loginData (the caller's copy of the stored login data) is updated and also
+    // becomes the payload.
     static int parseWebSocketMessage(
-        const QString& text, int* msgTag, QVariant* payload, LuWebSocketLoginData* loginData);
+        const QString& text, int* msgTag, QVariant* payload, LuWebSocketLoginData* loginData, bool* unusable = nullptr);
+    // Page turns, choices and courseware broadcasts: texts of pages that the classroom passes on.
+    static bool isRelayedMessageTag(int msgTag);
     static void jsonToWebSocketLoginData(QJsonObject& message, LuWebSocketLoginData* data);
     // Both always return true; the output is untouched unless the text is a JSON object.
     static bool jsonToAwardCount(const QString& text, int* awardCount);

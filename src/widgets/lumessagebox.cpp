@@ -135,14 +135,26 @@ bool LuMessageBox::showQuestion(
     const QString& text, const QString& confirmText, const QString& cancelText, QWidget* parent)
 {
     Q_UNUSED(parent)
+    return askQuestion(text, confirmText, cancelText, {});
+}
+
+bool LuMessageBox::askQuestion(const QString& text, const QString& confirmText, const QString& cancelText,
+    const std::function<QMetaObject::Connection(LuMessageBox*)>& closeOn)
+{
     static QPointer<LuMessageBox> s_shared;
-    return run(s_shared, [&](LuMessageBox& box) {
+    QMetaObject::Connection closer;
+    const bool confirmed = run(s_shared, [&](LuMessageBox& box) {
         box.setConfirmHighlighted(true);
         box.setConfirmText(confirmText);
         box.setCancelText(cancelText);
         box.setText(text);
         box.setKind(Question);
+        if (closeOn)
+            closer = closeOn(&box);
     }) == QDialog::Accepted;
+    // The shared dialog is asked again later, about something else.
+    disconnect(closer);
+    return confirmed;
 }
 
 bool LuMessageBox::showQuestionReversed(

@@ -34,6 +34,15 @@ public:
     static bool showMessage(const QString& text, const QString& buttonText, QWidget* parent = nullptr);
     static bool showQuestion(
         const QString& text, const QString& confirmText, const QString& cancelText, QWidget* parent = nullptr);
+    // As showQuestion; the question also closes unanswered (false) when the sender emits the signal
+    // while it is open: for a question that loses its meaning when what it asks about ends meanwhile.
+    template <typename Sender, typename Signal>
+    static bool showQuestionUntil(
+        const QString& text, const QString& confirmText, const QString& cancelText, const Sender* sender, Signal signal)
+    {
+        return askQuestion(text, confirmText, cancelText,
+            [sender, signal](LuMessageBox* box) { return connect(sender, signal, box, &QDialog::reject); });
+    }
     static bool showQuestionReversed(
         const QString& text, const QString& confirmText, const QString& cancelText, QWidget* parent = nullptr);
     static void showNotice(const QString& text, const QString& picturePath, int count, const QString& buttonText,
@@ -69,6 +78,9 @@ private slots:
 
 private:
     static int run(QPointer<LuMessageBox>& shared, const std::function<void(LuMessageBox&)>& prepare);
+    // The question of showQuestion; closeOn, when given, connects what closes it while it is open.
+    static bool askQuestion(const QString& text, const QString& confirmText, const QString& cancelText,
+        const std::function<QMetaObject::Connection(LuMessageBox*)>& closeOn);
     void applyDesktopGeometry();
     void layoutChildren();
 

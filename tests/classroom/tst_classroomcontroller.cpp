@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -13,6 +16,7 @@
 
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
+#include "classroom/luanimationwidget.h"
 #include "classroom/luenginelogupload.h"
 #include "classroom/lustudentlivecontroller.h"
 #include "classroom/lustudentwebsocktcontroller.h"
@@ -27,6 +31,7 @@
 #include "localservice.h"
 #include "model/lumetatypes.h"
 #include "model/lustudentdatamanager.h"
+#include "platform/system/lusleepsource.h"
 #include "studentroutes.h"
 #include "support/logreader.h"
 #include "support/messageboxdriver.h"
@@ -83,6 +88,13 @@ private slots:
     void overlappingEngineLogUploads();
     void receivedTextsLogAsOneLine();
     void serverValuesAreBounded();
+    void nothingActsAfterLeaving_data();
+    void nothingActsAfterLeaving();
+    void failedReentryLeavesLikeQuit_data();
+    void failedReentryLeavesLikeQuit();
+    void exitQuestionClosesWhenTheClassEnds();
+    void inClassFramesKeepTheClass_data();
+    void inClassFramesKeepTheClass();
 
 private:
     // Signs in to the classroom; the verdict of the entry.
@@ -346,11 +358,18 @@ void TestClassroomController::errorAnswers()
     classroom.setLoginError(loginError);
     if (!answer.isEmpty())
         classroom.setAnswer(101, ClassroomAnswer { { answer }, false, 0 });
+    // The answer ends the wait for it: a notice left open past the wait gets nothing on top of it
+    // (a stray box is answered, so that it shows in the texts instead of blocking the test).
+    classroomtest::setServerValue(QStringLiteral("Classroom/waitTimeoutMs"), 1000);
     window->setCurrentPage(3);
     const int errorUploads = http.requestsTo(QStringLiteral("/file/upload")).size();
 
-    if (!notice.isEmpty())
-        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"));
+    if (!notice.isEmpty()) {
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [](LuMessageBox* box) {
+            LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), {}, 2000, box);
+            QTest::qWait(1500);
+        });
+    }
     window->showWait();
     socket->socketLogin();
     QTRY_COMPARE(reports(3).size(), 1);
@@ -361,6 +380,10 @@ void TestClassroomController::errorAnswers()
     QVERIFY(readLogFiles("_error.txt").contains(QStringLiteral("WebSocket message error:%1").arg(reportedCode)));
     // The error log went up as well.
     QTRY_VERIFY(http.requestsTo(QStringLiteral("/file/upload")).size() > errorUploads);
+    if (notice.isEmpty()) {
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), {}, 2000);
+        QTest::qWait(1500);
+    }
 
     QCOMPARE(boxes.texts, notice.isEmpty() ? QStringList() : QStringList { notice });
     QCOMPARE(centralPage(), page);
@@ -685,9 +708,13 @@ void TestClassroomController::receivedTextsLogAsOneLine()
     // Line breaks inside the frame, a token, and a log entry of its own after the object: the text
     // is unusable (an object followed by more), and its logged form must stay one line.
     const QString forged = QStringLiteral("2030-01-01 00:00:00 Tue 8.18.pm forged entry");
-    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"));
+    // A notice that should not come is answered, so that it shows.
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), {}, 1000);
     classroom.push(QStringLiteral("{\"msgTag\":3999,\r\n\"accessToken\":\"tok-SECRET-9\"}\n") + forged);
-    QTRY_COMPARE(boxes.texts, QStringList { QStringLiteral("进入教室失败!") });
+    // In class, it is dropped with an error-log line.
+    QTRY_VERIFY(readLogFiles("_error.txt").contains(QStringLiteral("{\"msgTag\":3999,")));
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(centralPage(), 2);
 
     for (const QString& log : { readLogFiles("_debug.txt"), readLogFiles("_error.txt") }) {
         QVERIFY(!log.contains(QStringLiteral("tok-SECRET-9")));
@@ -743,6 +770,167 @@ void TestClassroomController::serverValuesAreBounded()
     QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
     QVERIFY(!waitShown());
     QTRY_COMPARE(classroom.framesWithTag(102).size(), 2);
+}
+
+void TestClassroomController::nothingActsAfterLeaving_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("the heartbeat's end-of-class test ends the class") << 0;
+    QTest::newRow("a heartbeat glued behind the end of class") << 1;
+    QTest::newRow("a heartbeat between quit and the disconnect") << 2;
+}
+
+void TestClassroomController::nothingActsAfterLeaving()
+{
+    // Each way leaves the class while a server heartbeat would start a lease of 1 s; nothing of the
+    // class may act after it: no reconnect question, no second login, no second leaving.
+    QFETCH(int, way);
+    classroom.setLeaseExpirationDuration(1);
+    if (way == 0) {
+        classroom.setTeacherOnline(false);
+        useLessonStartedAgo(kLessonDuration + 10);
+    }
+    QVERIFY(enter());
+    const QString heartbeat = QStringLiteral(R"({"msgTag":11})");
+    if (way == 2) {
+        const int before = received(heartbeat);
+        classroom.push(heartbeat);
+        QTRY_VERIFY(received(heartbeat) > before);
+        live->quit();
+        socket->textMessageReceivedSlot(heartbeat);
+    } else {
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"));
+        if (way == 0)
+            classroom.push(heartbeat);
+        else
+            classroom.pushGlued({ QStringLiteral(R"({"msgTag":2009})"), heartbeat });
+        QTRY_COMPARE(boxes.texts, QStringList { QStringLiteral("下课啦,快去查看作业吧") });
+        QTRY_VERIFY(!LuMessageBoxDriver::openBox());
+    }
+    // Past the lease twice; a question that should not come is answered so that it shows.
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"), {}, 3000);
+    QTest::qWait(2500);
+    QVERIFY2(!boxes.texts.contains(QStringLiteral("网络开小差了,是否重连?")), qPrintable(boxes.texts.join('|')));
+    QCOMPARE(classroom.handshakes().size(), 1);
+    QCOMPARE(classroom.framesWithTag(101).size(), 1);
+    QCOMPARE(classroom.framesWithTag(102).size(), 1);
+    QTRY_COMPARE(reports(4).size(), 1);
+    QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
+}
+
+void TestClassroomController::failedReentryLeavesLikeQuit_data()
+{
+    QTest::addColumn<bool>("loginAnswered");
+    QTest::newRow("companion document not found") << true;
+    QTest::newRow("no login answer") << false;
+}
+
+void TestClassroomController::failedReentryLeavesLikeQuit()
+{
+    QFETCH(bool, loginAnswered);
+    classroomtest::setServerValue(QStringLiteral("Classroom/waitTimeoutMs"), 1000);
+    QVERIFY(enter());
+    QVERIFY(LuAnimationWidget::instance()->isVisible());
+    QVERIFY(LuSleepSource::instance()->isDelayHeld());
+
+    // The connection is given up and signed in again, and that re-entry fails.
+    if (loginAnswered) {
+        lutest::Script missing;
+        missing.httpStatus = 404;
+        http.script(ClassroomService::companionPath(kLessonId), missing);
+        QTest::ignoreMessage(QtWarningMsg, "mXmlFile fileDownloadFinished failed!");
+    } else {
+        classroom.setAnswer(101, ClassroomAnswer());
+    }
+    QSignalSpy verdict(socket, &LuStudentWebSocktController::shouldEnterLiveRoom);
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), {}, 10000);
+    socket->reconnect();
+    QVERIFY(verdict.wait(10000));
+    QVERIFY(!verdict.constFirst().at(0).toBool());
+    QCOMPARE(boxes.texts, QStringList { QStringLiteral("网络异常!") });
+
+    // Out of the class as by quit: page, overlays, the sleep delay, the report, the keys.
+    QCOMPARE(centralPage(), 1);
+    QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
+    QVERIFY(!waitShown());
+    QVERIFY(!LuAnimationWidget::instance()->isVisible());
+    QVERIFY(!LuSleepSource::instance()->isDelayHeld());
+    QTRY_COMPARE(classroom.framesWithTag(102).size(), 2);
+    QTRY_COMPARE(reports(4).size(), 1);
+    QLineEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QTest::keyClicks(&edit, QStringLiteral("a b"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), QStringLiteral("a "));
+}
+
+void TestClassroomController::exitQuestionClosesWhenTheClassEnds()
+{
+    QVERIFY(enter());
+    auto* back = central->findChild<QPushButton*>(QStringLiteral("liveBackButton"));
+    QVERIFY(back);
+    // The student asks to leave; while the question is open the teacher ends the class.
+    QPointer<LuMessageBox> exitQuestion;
+    bool closedByItself = false;
+    LuMessageBoxDriver::whenShown([&](LuMessageBox* box) {
+        exitQuestion = box;
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"), {}, 5000, box);
+        classroom.push(QStringLiteral(R"({"msgTag":2009})"));
+        closedByItself = QTest::qWaitFor([&] { return !exitQuestion || !exitQuestion->isVisible(); }, 8000);
+        // Still open: its "是" now would leave a class that is over.
+        if (!closedByItself)
+            LuMessageBoxDriver::press(box, QStringLiteral("confirmButton"));
+    });
+    back->click();
+    QVERIFY(closedByItself);
+    QCOMPARE(boxes.texts,
+        (QStringList { QStringLiteral("还没下课哦,确定要离开教室吗?"), QStringLiteral("下课啦,快去查看作业吧") }));
+    QTRY_COMPARE(reports(4).size(), 1);
+    QCOMPARE(classroom.framesWithTag(102).size(), 1);
+    QCOMPARE(centralPage(), 1);
+    QVERIFY(!central->isShadeOn());
+
+    // Out of the room, quit does nothing: no engine-log upload, no second report.
+    const int uploads = http.requestsTo(QStringLiteral("/file/upload")).size();
+    live->quit();
+    QVERIFY(LuEngineLogUpload::copies().isEmpty());
+    QTest::qWait(500);
+    QCOMPARE(http.requestsTo(QStringLiteral("/file/upload")).size(), uploads);
+    QCOMPARE(reports(4).size(), 1);
+}
+
+void TestClassroomController::inClassFramesKeepTheClass_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("not JSON") << QStringLiteral("hello, not json");
+    QTest::newRow("a JSON array") << QStringLiteral(R"([{"errorCode":102}])");
+    QTest::newRow("an object without msgTag") << QStringLiteral(R"({"data":1})");
+    QTest::newRow("a broadcast with error code 102") << QStringLiteral(R"({"msgTag":3001,"errorCode":102})");
+    QTest::newRow("a broadcast with error code 101") << QStringLiteral(R"({"msgTag":3001,"errorCode":101})");
+    QTest::newRow("a page turn with error code 106")
+        << QStringLiteral(R"({"msgTag":2007,"errorCode":106,"pageIndex":2})");
+}
+
+void TestClassroomController::inClassFramesKeepTheClass()
+{
+    QFETCH(QString, frame);
+    QVERIFY(enter());
+    const int errorAnswersBefore = readLogFiles("_error.txt").count(QStringLiteral("WebSocket message error:"));
+    QSignalSpy updates(LuStudentDataManager::instance(), &LuStudentDataManager::webSocketLoginDataUpdated);
+    // A notice that should not come is answered, so that it shows.
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), {}, 1000);
+    classroom.push(frame);
+    // A room update behind it: once that is handled, so is the frame.
+    classroom.push(QStringLiteral(R"({"msgTag":5001,"pageIndex":7})"));
+    QTRY_COMPARE(updates.size(), 1);
+
+    QVERIFY(boxes.texts.isEmpty());
+    QCOMPARE(centralPage(), 2);
+    QVERIFY(LuStudentDataManager::instance()->isInLiveRoom());
+    QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
+    QVERIFY(classroom.framesWithTag(102).isEmpty());
+    QCOMPARE(readLogFiles("_error.txt").count(QStringLiteral("WebSocket message error:")), errorAnswersBefore);
 }
 
 QTEST_MAIN(TestClassroomController)

@@ -51,6 +51,8 @@ const QRect s_afterClassButton(320, 20 + 94 + 457 + 1, 255, 147);
 // The live screen: its 1306 x 1020 column centred in the 1920 x 1060 page area at scale 1.0; the
 // teacher tile at (892, 125), 408 x 507, in it.
 const QRect s_teacherTile(307 + 892, 20 + 20 + 125, 408, 507);
+// The title bar's back button: (8, 2, 53, 53) in the bar at (0, 27) of the live screen.
+const QPoint s_liveBackButton(307 + 8 + 26, 20 + 20 + 27 + 2 + 26);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
 {
@@ -284,6 +286,12 @@ void TestEndToEndLive::liveClassRoad()
         [] { return ProgramDriver::debugLog().contains(QStringLiteral("用户上台中，允许点击")); }, 5000));
     ProgramDriver::screenshot(QStringLiteral("live-road-stage"));
 
+    // The student asks to leave by the back button, and while the question is open the teacher ends
+    // the class: the question goes, and the class is left once.
+    QVERIFY(ProgramDriver::click(s_liveBackButton));
+    QVERIFY(m_driver->waitForWindow(ProgramDriver::s_messageBoxSize, 10000));
+    ProgramDriver::screenshot(QStringLiteral("live-road-exit-question"));
+
     // The teacher ends the class: the logout, the end request, the count-down question, and with no
     // answer the after-class area five seconds later.
     QElapsedTimer countdown;
@@ -310,6 +318,19 @@ void TestEndToEndLive::liveClassRoad()
         [&] { return !m_hub->members(teacher.channel).contains(quint32(lutest::StudentRoutes::s_sampleStudentId)); },
         10000));
     QCOMPARE(requestsTo(QStringLiteral("/qm-client/stu-lesson-detail/end")).size(), 1);
+    // One logout and one report of the exit, for both the question and the end.
+    const auto exitReports = [this] {
+        int count = 0;
+        for (const RecordedRequest& request : requestsTo(QStringLiteral("/qm-client/opt-detail"))) {
+            if (QJsonDocument::fromJson(request.body).object().value(QStringLiteral("optType")).toInt() == 4)
+                ++count;
+        }
+        return count;
+    };
+    QVERIFY(m_driver->waitUntil([&] { return exitReports() >= 1; }, 10000));
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize, 2000));
+    QCOMPARE(m_classroom->framesWithTag(102).size(), 1);
+    QCOMPARE(exitReports(), 1);
     m_driver->kill();
 }
 

@@ -22,6 +22,7 @@
 #include "core/lustudentsettings.h"
 #include "core/threadmanager.h"
 #include "model/lustudentdatamanager.h"
+#include "support/logreader.h"
 
 namespace {
 QJsonObject message(const QString& tag, std::initializer_list<QPair<QString, QJsonValue>> members)
@@ -74,6 +75,7 @@ private slots:
     void numbersFromThePageAreBounded_data();
     void numbersFromThePageAreBounded();
     void malformedMessages();
+    void pageMessagesLogAsOneLine();
     void effectsFollowAMovedWindow();
 
 private:
@@ -371,6 +373,40 @@ void TestBridgeController::malformedMessages()
     QVERIFY(bridge->translateMessageFromJsonStr(QStringLiteral("{\"msgTag\": \"choice\", \"select\": \"two\"}")));
     QTRY_COMPARE(m_class.sentFrames(2008).size(), 1);
     QCOMPARE(m_class.sentFrames(2008).first().value(QStringLiteral("select")).toInt(), 0);
+}
+
+void TestBridgeController::pageMessagesLogAsOneLine()
+{
+    // A message of a megabyte, and one with line breaks, a token and a log entry of its own behind
+    // it: each is logged on one line, masked and cut like the classroom's received texts.
+    LuWebChannelBridgeController* bridge = LuWebChannelBridgeController::instance();
+    const QString big
+        = QStringLiteral("{\"msgTag\":\"bigOne\",\"pad\":\"%1\"}").arg(QString(1024 * 1024, QLatin1Char('p')));
+    const QString forged = QStringLiteral("2030-01-01 00:00:00 Tue 8.18.pm forged entry");
+    const qint64 before = readLogFiles("_debug.txt").size();
+    QVERIFY(bridge->translateMessageFromJsonStr(big));
+    QTest::ignoreMessage(QtWarningMsg, "LuWebChannelBridgeController::translateMessageFromJsonStr  with json error!");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^jsonStr:")));
+    QVERIFY(!bridge->translateMessageFromJsonStr(
+        QStringLiteral("{\"msgTag\":\"lined\",\r\n\"accessToken\":\"tok-SECRET-7\"}\n") + forged));
+
+    const QString log = readLogFiles("_debug.txt");
+    QVERIFY(log.size() - before < 3 * LuWebChannelBridgeController::maxLoggedLength + 1000);
+    QVERIFY(!log.contains(QStringLiteral("tok-SECRET-7")));
+    int seen = 0;
+    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+        QVERIFY2(!line.startsWith(forged), qPrintable(line));
+        if (line.contains(QStringLiteral("{\"msgTag\":\"bigOne\""))) {
+            ++seen;
+            QVERIFY(line.size() < LuWebChannelBridgeController::maxLoggedLength + 200);
+            QVERIFY(line.contains(QStringLiteral("...[+")));
+        }
+        if (line.contains(QStringLiteral("{\"msgTag\":\"lined\""))) {
+            ++seen;
+            QVERIFY2(line.endsWith(QStringLiteral("\\n") + forged), qPrintable(line));
+        }
+    }
+    QCOMPARE(seen, 2);
 }
 
 void TestBridgeController::effectsFollowAMovedWindow()

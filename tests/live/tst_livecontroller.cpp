@@ -94,6 +94,8 @@ private slots:
     void departedClassmatesLeaveTheirSeats();
     void awardsFromTheClassroom();
     void classroomTextsReachThePageAsData();
+    void pageTurnsAreCoalesced();
+    void coursewareClickableAtEntry();
     void courseBroadcastsGoToTheClassroom();
     void evaluationResultReachesThePage_data();
     void evaluationResultReachesThePage();
@@ -360,9 +362,9 @@ void TestLiveController::classroomTextsReachThePageAsData()
     if (!LuStudentDataManager::instance()->isInLiveRoom())
         QVERIFY(m_class.enterClass());
     // A broadcast of the classroom is handed to the page's message listeners as the text it is; an
-    // object literal or code in it never runs.
-    const QString broadcast
-        = QStringLiteral("{\"msgTag\": 3001, \"say\": \"it's </script> 'x'\", \"run\": \"window.pwned=1\"}");
+    // object literal or code in it never runs, and an error code in it is the page's business.
+    const QString broadcast = QStringLiteral(
+        "{\"msgTag\": 3001, \"errorCode\": 102, \"say\": \"it's </script> 'x'\", \"run\": \"window.pwned=1\"}");
     m_class.classroom().push(broadcast);
     QCOMPARE(m_class.waitForReports(QStringLiteral("message")), QStringList { broadcast });
     // A choice reaches webapi.choice as its JSON with its blanks and quotes.
@@ -406,6 +408,47 @@ void TestLiveController::courseBroadcastsGoToTheClassroom()
     QTest::qWait(300);
     QVERIFY(relayed(QStringLiteral("2999")).isEmpty());
     QVERIFY(relayed(QStringLiteral("5000")).isEmpty());
+}
+
+void TestLiveController::pageTurnsAreCoalesced()
+{
+    if (!LuStudentDataManager::instance()->isInLiveRoom())
+        QVERIFY(m_class.enterClass());
+    m_class.courseware().clearReports();
+    // 300 turns in one frame: the first goes out at once; the others wait for its answer, and of
+    // them only the newest page follows, once.
+    QStringList turns;
+    for (int page = 1; page <= 300; ++page)
+        turns.append(QStringLiteral("{\"msgTag\":2007,\"pageIndex\":%1,\"pageStep\":0}").arg(page));
+    m_class.classroom().pushGlued(turns);
+    QCOMPARE(m_class.waitForReports(QStringLiteral("pageTo"), 2),
+        (QStringList { QStringLiteral("{\"pageIndex\":1,\"pageStep\":0}"),
+            QStringLiteral("{\"pageIndex\":300,\"pageStep\":0}") }));
+    QCOMPARE(m_class.waitForReports(QStringLiteral("passInformation")).size(), 1);
+    QTest::qWait(500);
+    QCOMPARE(m_class.courseware().reportsOf(QStringLiteral("pageTo")).size(), 2);
+    QCOMPARE(m_class.courseware().reportsOf(QStringLiteral("passInformation")).size(), 1);
+
+    // A turn on its own goes out at once again.
+    m_class.classroom().push(QStringLiteral("{\"msgTag\":2007,\"pageIndex\":5,\"pageStep\":1}"));
+    QCOMPARE(m_class.waitForReports(QStringLiteral("pageTo"), 3).value(2),
+        QStringLiteral("{\"pageIndex\":5,\"pageStep\":1}"));
+}
+
+void TestLiveController::coursewareClickableAtEntry()
+{
+    if (!LuStudentDataManager::instance()->isInLiveRoom())
+        QVERIFY(m_class.enterClass());
+    LuStudentLiveWidget* screen = m_class.liveWidget();
+    QVERIFY(screen->clickMask()->isHidden());
+    // The student leaves the stage: the courseware cannot be clicked for the rest of this class.
+    m_class.post(QJsonObject { { QStringLiteral("msgTag"), QStringLiteral("stage") },
+        { QStringLiteral("userId"), ClassFixture::studentId }, { QStringLiteral("stageIndex"), 0 } });
+    QTRY_VERIFY(screen->clickMask()->isVisible());
+    // The next class starts clickable.
+    m_class.quitClass();
+    QVERIFY(m_class.enterClass());
+    QVERIFY(screen->clickMask()->isHidden());
 }
 
 void TestLiveController::evaluationResultReachesThePage_data()

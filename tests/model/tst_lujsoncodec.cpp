@@ -570,29 +570,44 @@ void TestLuJsonCodec::classroomReturnCodes_data()
     QTest::addColumn<int>("msgTag");
     // Payload as "type:value" text for a compact table; "untouched" when the marker stays.
     QTest::addColumn<QString>("payload");
+    // The text is no message at all (as against an error answer).
+    QTest::addColumn<bool>("unusable");
 
-    QTest::newRow("not json") << QStringLiteral("hello") << 101 << -7 << QStringLiteral("untouched");
-    QTest::newRow("array") << QStringLiteral("[1,2]") << 101 << -7 << QStringLiteral("untouched");
-    QTest::newRow("no msgTag") << QStringLiteral(R"({"errorCode":0})") << 101 << -7 << QStringLiteral("untouched");
+    QTest::newRow("not json") << QStringLiteral("hello") << 101 << -7 << QStringLiteral("untouched") << true;
+    QTest::newRow("array") << QStringLiteral("[1,2]") << 101 << -7 << QStringLiteral("untouched") << true;
+    QTest::newRow("no msgTag") << QStringLiteral(R"({"errorCode":0})") << 101 << -7 << QStringLiteral("untouched")
+                               << true;
     QTest::newRow("error code") << QStringLiteral(R"({"errorCode":102,"msgTag":101})") << 102 << -7
-                                << QStringLiteral("untouched");
+                                << QStringLiteral("untouched") << false;
     QTest::newRow("error code not a number")
-        << QStringLiteral(R"({"errorCode":"x","msgTag":101})") << -1 << -7 << QStringLiteral("untouched");
+        << QStringLiteral(R"({"errorCode":"x","msgTag":101})") << -1 << -7 << QStringLiteral("untouched") << false;
     QTest::newRow("unknown tag") << QStringLiteral(R"({"errorCode":0,"msgTag":2009})") << 0 << 2009
-                                 << QStringLiteral("untouched");
+                                 << QStringLiteral("untouched") << false;
     QTest::newRow("page turn") << QStringLiteral(R"({"msgTag":2007,"pageIndex":5,"pageStep":2})") << 0 << 2007
-                               << QStringLiteral("page:5/1/2/0");
+                               << QStringLiteral("page:5/1/2/0") << false;
     QTest::newRow("page turn without step")
-        << QStringLiteral(R"({"msgTag":2007,"pageIndex":5})") << 0 << 2007 << QStringLiteral("page:5/1/0/0");
+        << QStringLiteral(R"({"msgTag":2007,"pageIndex":5})") << 0 << 2007 << QStringLiteral("page:5/1/0/0") << false;
     QTest::newRow("choice") << QStringLiteral(R"({"msgTag":2008,"answer":"B"})") << 0 << 2008
-                            << QStringLiteral(R"(text:{"msgTag":2008,"answer":"B"})");
+                            << QStringLiteral(R"(text:{"msgTag":2008,"answer":"B"})") << false;
     QTest::newRow("award") << QStringLiteral(R"({"msgTag":5003,"student":{"userId":31,"awardCount":12},"count":2})")
-                           << 0 << 5003 << QStringLiteral("award:31/12/2");
+                           << 0 << 5003 << QStringLiteral("award:31/12/2") << false;
     QTest::newRow("award count misplaced")
         << QStringLiteral(R"({"msgTag":5003,"student":{"userId":31,"awardCount":12,"count":2}})") << 0 << 5003
-        << QStringLiteral("award:31/12/0");
-    QTest::newRow("award without student")
-        << QStringLiteral(R"({"msgTag":5003,"student":3,"count":1})") << 0 << 5003 << QStringLiteral("award:0/0/1");
+        << QStringLiteral("award:31/12/0") << false;
+    QTest::newRow("award without student") << QStringLiteral(R"({"msgTag":5003,"student":3,"count":1})") << 0 << 5003
+                                           << QStringLiteral("award:0/0/1") << false;
+    // Pages' texts that the classroom relays are data, whatever they carry; the service's own error
+    // answers are not.
+    QTest::newRow("broadcast with an error code")
+        << QStringLiteral(R"({"msgTag":3001,"errorCode":102})") << 0 << 3001 << QStringLiteral("untouched") << false;
+    QTest::newRow("page turn with an error code") << QStringLiteral(R"({"msgTag":2007,"errorCode":101,"pageIndex":3})")
+                                                  << 0 << 2007 << QStringLiteral("page:3/1/0/0") << false;
+    QTest::newRow("choice with an error code") << QStringLiteral(R"({"msgTag":2008,"errorCode":106})") << 0 << 2008
+                                               << QStringLiteral(R"(text:{"msgTag":2008,"errorCode":106})") << false;
+    QTest::newRow("error answer 101") << QStringLiteral(R"({"errorCode":101})") << 101 << -7
+                                      << QStringLiteral("untouched") << false;
+    QTest::newRow("end of class with an error code")
+        << QStringLiteral(R"({"msgTag":2009,"errorCode":104})") << 104 << -7 << QStringLiteral("untouched") << false;
 }
 
 void TestLuJsonCodec::classroomReturnCodes()
@@ -602,8 +617,10 @@ void TestLuJsonCodec::classroomReturnCodes()
     int msgTag = -7;
     QVariant value(QStringLiteral("untouched"));
     LuWebSocketLoginData login;
-    QTEST(LuJsonCodec::parseWebSocketMessage(text, &msgTag, &value, &login), "result");
+    bool unusable = false;
+    QTEST(LuJsonCodec::parseWebSocketMessage(text, &msgTag, &value, &login, &unusable), "result");
     QTEST(msgTag, "msgTag");
+    QTEST(unusable, "unusable");
 
     QString seen;
     if (value.userType() == qMetaTypeId<LuCourseCurrentPageInfo>()) {

@@ -21,6 +21,8 @@ public:
 
     // True holds the delay inhibitor (taken asynchronously), false releases it.
     void setDelayHeld(bool held);
+    // True while the program asks for the delay (whether or not logind has handed it over yet).
+    bool isDelayHeld() const { return m_delayWanted; }
     // True from the moment logind handed over the inhibitor until it is released.
     bool hasInhibitor() const;
 
