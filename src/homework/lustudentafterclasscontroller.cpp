@@ -12,6 +12,7 @@
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
 #include "core/threadmanager.h"
+#include "homework/lurecordingfiles.h"
 #include "model/lustudentdatamanager.h"
 #include "model/luxmlparser.h"
 #include "service/luhttpfiledownloader.h"
@@ -297,6 +298,7 @@ void LuStudentAfterClassController::uploadHomeworkDetailFinishedSlot(
         if (!question.recordPath.isEmpty())
             QFile::remove(question.recordPath);
     }
+    LuRecordingFiles::removeAll();
     UserData user = store->userData();
     user.awardCnt = addSaturating(user.awardCnt, awardCnt);
     store->setUserData(user);

@@ -23,6 +23,7 @@
 #include "homework/luafterclassrecordtitlewidget.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/lumediaplayercontroller.h"
+#include "homework/lurecordingfiles.h"
 #include "homework/luperfromanceitemwidget.h"
 #include "homework/luperfromancelistwidget.h"
 #include "homework/luplayerbutton.h"
@@ -65,6 +66,12 @@ Q_DECLARE_METATYPE(Script)
 namespace {
 
 constexpr double s_answerTone = 1000.0;
+
+// What the recordings' folder holds.
+QStringList recordings()
+{
+    return QDir(LuRecordingFiles::folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
 
 // Remembers the message boxes that were shown and answers each: with the next button listed for its
 // text, else with the wide button.
@@ -558,6 +565,8 @@ void TestHomeworkPages::evaluationFailureEndsHomework()
     QVERIFY(waitForPage(LuWorkProblemPage, 1));
     QTRY_VERIFY_WITH_TIMEOUT(boxes.texts.contains(QStringLiteral("语音评测失败")), 30000);
     QVERIFY(!store->isHomeworkRunning());
+    // Nothing of the homework is handed in, so none of its recordings stays.
+    QVERIFY(recordings().isEmpty());
     // Homework from the after-class area: back to its record page.
     QTRY_COMPARE_WITH_TIMEOUT(area->stack()->currentWidget(), area->recordPage(), 10000);
 }
@@ -580,6 +589,8 @@ void TestHomeworkPages::backDuringRecordingCancels()
     QTest::qWait(2500);
     QCOMPARE(finished.size(), 0);
     QCOMPARE(workStack()->currentIndex(), int(LuWorkProblemPage));
+    // Neither the placeholder of the recording nor what its encoder wrote after the leave stays.
+    QTRY_VERIFY(recordings().isEmpty());
 }
 
 void TestHomeworkPages::missingDevicesAskAgain()
@@ -589,12 +600,16 @@ void TestHomeworkPages::missingDevicesAskAgain()
     LuMicrophoneUnplugged microphone;
     QVERIFY(microphone.unplugged());
     QTRY_VERIFY(!LuAudioInputController::hasAudioInputDevice());
+    // A recording of an earlier attempt is still there.
+    QVERIFY(!LuRecordingFiles::create(1).isEmpty());
+    QCOMPARE(recordings().size(), 1);
     // "继续" asks again at once; the second time the student leaves.
     boxes.buttonsFor.insert(question, { QStringLiteral("cancelButton"), QStringLiteral("confirmButton") });
     area->workPage()->startPage()->button()->click();
     QTRY_VERIFY_WITH_TIMEOUT(boxes.texts.count(question) == 2, 15000);
     QTRY_VERIFY(!store->isHomeworkRunning());
     QCOMPARE(area->stack()->currentWidget(), area->recordPage());
+    QVERIFY(recordings().isEmpty());
 }
 
 void TestHomeworkPages::microphoneGoneAtTurn()
