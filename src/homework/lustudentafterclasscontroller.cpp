@@ -303,6 +303,7 @@ void LuStudentAfterClassController::uploadHomeworkDetailFinishedSlot(
     user.awardCnt = addSaturating(user.awardCnt, awardCnt);
     store->setUserData(user);
     store->setHomeworkRunning(false);
+    emit homeworkHandedIn();
     LuMessageBox::showNotice(QStringLiteral("作业完成啦!"), QStringLiteral(":/images/student/liveClass/diamond.png"),
         awardCnt, QStringLiteral("查看作业评分"), LuMainWindow::instance());
     refreshAfterSubmission();

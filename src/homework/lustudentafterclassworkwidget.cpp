@@ -51,6 +51,10 @@ LuStudentAfterClassWorkWidget::LuStudentAfterClassWorkWidget(QWidget* parent)
         &LuStudentAfterClassWorkWidget::getSubjectInfoListFinished);
     connect(controller, &LuStudentAfterClassController::uploadHomeworkDetailFinished, this,
         &LuStudentAfterClassWorkWidget::uploadHomeworkDetailFinished);
+    // Once handed in, the last question is not recorded again: "完成" only fetches the scored record
+    // (should that fail), and a new attempt starts with "再试一次" on the evaluate page.
+    connect(controller, &LuStudentAfterClassController::homeworkHandedIn, m_resultWidget,
+        [this] { m_resultWidget->setRecordOffered(false); });
     connect(GlobalSignal::instance(), &GlobalSignal::startSubject, this, [this] { getSubjectInfoListFinished(true); });
     connect(m_exampleWidget, &LuStudentWorkExampleWidget::subjectFinished, this,
         &LuStudentAfterClassWorkWidget::exampleSubjectFinished);

@@ -130,6 +130,7 @@ private slots:
     void emptyListNeverStarts();
     void brokenClipsMoveOn();
     void secondStartIgnoredWhileRunning();
+    void handedInWorkIsNotRecordedAgain();
     void facesAndStars_data();
     void facesAndStars();
     void shareAddressFollowsOrigin();
@@ -696,6 +697,58 @@ void TestHomeworkPages::secondStartIgnoredWhileRunning()
     QCOMPARE(store->currentSubjectNumber(), 2);
     QCOMPARE(workStack()->currentIndex(), int(LuWorkResultPage));
     QVERIFY(boxes.texts.isEmpty());
+}
+
+void TestHomeworkPages::handedInWorkIsNotRecordedAgain()
+{
+    // The one question answered and its result on view; the hand-in succeeds, the refresh after it fails.
+    const QString recording = LuRecordingFiles::create(1);
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ID3 answer");
+    file.close();
+    LuSubjectInfo question;
+    question.number = 1;
+    question.question = QStringLiteral("What is this?");
+    question.answer = QStringLiteral("Whale");
+    question.recordSeconds = 1;
+    question.score = 4.0f;
+    question.recordPath = recording;
+    store->setSubjectInfoList({ question });
+    store->setCurrentSubjectNumber(1);
+    store->setCurrentSubjectInfo(question);
+    store->setHomeworkOrigin(LuUserActionAfterClass);
+    store->setAfterClassClassSchId(StudentRoutes::s_firstRecordId);
+    store->setHomeworkRunning(true);
+    LuStudentAfterClassController::instance()->resetSubmission();
+    LuStudentAfterClassWorkWidget* work = area->workPage();
+    area->setStackCurrentWidget(LuAfterClassHomeworkPage);
+    LuStudentWorkResultWidget* result = work->resultPage();
+    result->showSubjectResult();
+    work->setStackCurrentWidget(LuWorkResultPage);
+    QVERIFY(!result->recordButton()->isHidden());
+    QCOMPARE(result->nextButton()->caption(), QStringLiteral("完成"));
+    const QString detailPath = QStringLiteral("/qm-client/stu-work-detail/getByStuIdAndClassSchId");
+    Script unreachable;
+    unreachable.httpStatus = 500;
+    service.script(detailPath, unreachable);
+
+    result->nextButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.texts.contains(QStringLiteral("作业信息获取失败,请检查网络设置!")), 15000);
+    QCOMPARE(homework->submissionCount(), 1);
+    QVERIFY(!QFile::exists(recording));
+    // The answer is with the service and its recording gone: "重录" is no longer offered, and "完成"
+    // fetches the scored record alone.
+    QCOMPARE(workStack()->currentIndex(), int(LuWorkResultPage));
+    QVERIFY(result->recordButton()->isHidden());
+    service.clearScripts();
+    result->nextButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(workStack()->currentIndex(), int(LuWorkEvaluatePage), 15000);
+    QCOMPARE(homework->submissionCount(), 1);
+    QCOMPARE(service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
+    // The next run of the homework offers it again.
+    result->showSubjectResult();
+    QVERIFY(!result->recordButton()->isHidden());
 }
 
 void TestHomeworkPages::facesAndStars_data()
