@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -14,6 +15,7 @@
 #include "app/luversionmanagecontroller.h"
 #include "core/lupathmanager.h"
 #include "core/luutils.h"
+#include "homework/lurecordingfiles.h"
 
 namespace {
 QString lockFilePath()
@@ -71,6 +73,8 @@ int LuApplication::run()
     }
 
     LuUtils::removeDirectory(LuPathManager::instance()->webCacheDir());
+    // Recordings that a homework left behind when the program stopped in the middle of it.
+    LuRecordingFiles::removeOlderThan(QDateTime::currentDateTime().addDays(-1));
 
     LuApplicationScope scope;
 

@@ -2,6 +2,7 @@
 
 #include <QAudioInput>
 #include <QDebug>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -321,11 +322,20 @@ void LuAudioInputController::slotEncoderComplete(bool ok)
     if (!m_pendingEncoders.contains(worker))
         return;
     const quint64 recording = m_pendingEncoders.take(worker);
+    // Read while the encoder exists: once retired it is deleted on its own thread.
+    const QString path = static_cast<LuMp3Encoder*>(worker)->filePath();
     if (worker == m_encoder)
         m_encoder = nullptr;
     retireWorker(worker, m_pendingEncoders, ThreadManager::mp3EncodeThread());
-    if (shouldReport(recording))
+    if (shouldReport(recording)) {
         emit signalEncoderComplete(m_owner, ok);
+        return;
+    }
+    // Nobody hears of this recording again (cancelled, or replaced by a newer one): the file that its
+    // encoder began or finished after the owner left goes with it, unless the newer recording writes
+    // to the same path.
+    if (!path.isEmpty() && !(recording != m_recording && path == m_mp3FilePath))
+        QFile::remove(path);
 }
 
 void LuAudioInputController::slotCountdownTimeOut()

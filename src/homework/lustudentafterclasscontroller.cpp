@@ -12,6 +12,7 @@
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
 #include "core/threadmanager.h"
+#include "homework/lurecordingfiles.h"
 #include "model/lustudentdatamanager.h"
 #include "model/luxmlparser.h"
 #include "service/luhttpfiledownloader.h"
@@ -297,10 +298,12 @@ void LuStudentAfterClassController::uploadHomeworkDetailFinishedSlot(
         if (!question.recordPath.isEmpty())
             QFile::remove(question.recordPath);
     }
+    LuRecordingFiles::removeAll();
     UserData user = store->userData();
     user.awardCnt = addSaturating(user.awardCnt, awardCnt);
     store->setUserData(user);
     store->setHomeworkRunning(false);
+    emit homeworkHandedIn();
     LuMessageBox::showNotice(QStringLiteral("作业完成啦!"), QStringLiteral(":/images/student/liveClass/diamond.png"),
         awardCnt, QStringLiteral("查看作业评分"), LuMainWindow::instance());
     refreshAfterSubmission();

@@ -48,6 +48,8 @@ signals:
     void uploadHomeworkDetailFinished(bool ok, int code, const QString& message);
     void updateHomeworkDetailFinished(bool ok, int code, const QString& message);
     void getHomeworkDetailFinished(bool ok, int code, const QString& message);
+    // The homework was handed in: its recordings are gone, and its answers can no longer change.
+    void homeworkHandedIn();
 
 public slots:
     void getCourseListFinished(bool ok, int code, const QString& message, const LuCourseRecordInfoList& list);

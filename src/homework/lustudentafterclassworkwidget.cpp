@@ -7,6 +7,7 @@
 #include "core/lulogger.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/lumediaplayercontroller.h"
+#include "homework/lurecordingfiles.h"
 #include "homework/lustudentafterclasscontroller.h"
 #include "homework/lustudentworkevaluatewidget.h"
 #include "homework/lustudentworkexamplewidget.h"
@@ -50,6 +51,10 @@ LuStudentAfterClassWorkWidget::LuStudentAfterClassWorkWidget(QWidget* parent)
         &LuStudentAfterClassWorkWidget::getSubjectInfoListFinished);
     connect(controller, &LuStudentAfterClassController::uploadHomeworkDetailFinished, this,
         &LuStudentAfterClassWorkWidget::uploadHomeworkDetailFinished);
+    // Once handed in, the last question is not recorded again: "完成" only fetches the scored record
+    // (should that fail), and a new attempt starts with "再试一次" on the evaluate page.
+    connect(controller, &LuStudentAfterClassController::homeworkHandedIn, m_resultWidget,
+        [this] { m_resultWidget->setRecordOffered(false); });
     connect(GlobalSignal::instance(), &GlobalSignal::startSubject, this, [this] { getSubjectInfoListFinished(true); });
     connect(m_exampleWidget, &LuStudentWorkExampleWidget::subjectFinished, this,
         &LuStudentAfterClassWorkWidget::exampleSubjectFinished);
@@ -106,6 +111,7 @@ void LuStudentAfterClassWorkWidget::startCurrentSubject()
         if (LuMessageBox::showQuestion(QStringLiteral("无法获取麦克风或者扬声器，请检查设备！"), QStringLiteral("离开"),
                 QStringLiteral("继续"), LuMainWindow::instance())) {
             LuStudentDataManager::instance()->setHomeworkRunning(false);
+            LuRecordingFiles::removeAll();
             emit backButtonClicked();
             return;
         }
@@ -162,6 +168,9 @@ bool LuStudentAfterClassWorkWidget::confirmLeavingHomework()
     LuAudioInputController::instance()->cancelCapture();
     LuMediaPlayerController::instance()->detachAndStop();
     store->setHomeworkRunning(false);
+    // Nothing of the homework is handed in now. A recording that was under way goes as its
+    // encoder finishes (the capture drops it).
+    LuRecordingFiles::removeAll();
     return true;
 }
 
@@ -187,6 +196,7 @@ void LuStudentAfterClassWorkWidget::titleLeftButtonClicked()
             return;
     } else {
         LuMediaPlayerController::instance()->detachAndStop();
+        LuRecordingFiles::removeAll();
     }
     emit backButtonClicked();
 }

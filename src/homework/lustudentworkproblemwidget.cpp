@@ -2,15 +2,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QtDebug>
 
 #include "app/lumainwindow.h"
 #include "classroom/lumicrophoneanimation.h"
-#include "core/lupathmanager.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/luhomeworkmedia.h"
+#include "homework/lurecordingfiles.h"
 #include "homework/lustudentafterclassworkwidget.h"
 #include "homework/lumediaplayercontroller.h"
 #include "homework/lustudentworkexamplewidget.h"
@@ -133,22 +132,15 @@ void LuStudentWorkProblemWidget::startRecording()
 
 QString LuStudentWorkProblemWidget::newRecordingPath(int number)
 {
-    const QString folder = LuPathManager::instance()->privateTempDir();
     // The attempt that this one replaces is no longer needed, unless the question list still holds it
     // as the accepted recording.
     const LuStudentDataManager* store = LuStudentDataManager::instance();
     const QString previous = store->currentSubjectInfo().recordPath;
     const LuSubjectInfoList list = store->subjectInfoList();
     const bool accepted = number >= 1 && number <= list.size() && list.at(number - 1).recordPath == previous;
-    if (!previous.isEmpty() && !accepted && previous.startsWith(folder))
+    if (!accepted && LuRecordingFiles::isRecording(previous))
         QFile::remove(previous);
-
-    QTemporaryFile file(folder + QStringLiteral("subject%1-XXXXXX.mp3").arg(number));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return folder + QStringLiteral("subject%1.mp3").arg(number);
-    file.close();
-    return file.fileName();
+    return LuRecordingFiles::create(number);
 }
 
 void LuStudentWorkProblemWidget::evaluationScoreComplete(QWidget* owner, bool ok, float score)
@@ -201,6 +193,8 @@ void LuStudentWorkProblemWidget::checkRecordFinished()
     }
     LuMessageBox::showMessage(QStringLiteral("语音评测失败"), QStringLiteral("确认"), LuMainWindow::instance());
     store->setHomeworkRunning(false);
+    // The homework is over: none of its recordings is handed in.
+    LuRecordingFiles::removeAll();
     LuStudentAfterClassWorkWidget::returnByOrigin();
 }
 

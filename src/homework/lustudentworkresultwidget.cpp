@@ -121,7 +121,13 @@ void LuStudentWorkResultWidget::showSubjectResult()
     const QSize design = m_dialogue->baseSize();
     m_dialogue->resize(scaled(design.width()), scaled(design.height()));
     setExpression(question.score);
+    setRecordOffered(true);
     update();
+}
+
+void LuStudentWorkResultWidget::setRecordOffered(bool offered)
+{
+    m_recordButton->setVisible(offered);
 }
 
 void LuStudentWorkResultWidget::setExpression(float score)

@@ -22,6 +22,9 @@ public:
     void showSubjectResult();
     // Sad below 3.0, happy from 3.0 on.
     void setExpression(float score);
+    // Whether "重录" is offered: from each filling of the page until the homework is handed in, after
+    // which a new answer could no longer reach the service.
+    void setRecordOffered(bool offered);
     bool showsHappyFace() const { return m_happy; }
 
     LuWorkCommunicateWidget* dialogue() const { return m_dialogue; }

@@ -39,14 +39,14 @@ LuPersonalInfoRoundRectWidget::LuPersonalInfoRoundRectWidget(QWidget* parent)
     m_headItem = makeRow(QStringLiteral("headItem"), 0, QStringLiteral("头像"), s_headPixmap);
     m_nameCItem = makeRow(
         QStringLiteral("chineseNameItem"), 1, QStringLiteral("中文名"), QStringLiteral(":/images/common/edit.png"));
-    m_nameCItem->setText(QStringLiteral("小明"));
     m_nameCItem->lineEdit()->setMaxLength(5);
+    fillName(m_nameCItem, QStringLiteral("小明"), &m_filledCnName);
     m_nameCItem->lineEdit()->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[一-龥]+$"), Qt::CaseSensitive, QRegExp::RegExp), this));
     m_nameEItem = makeRow(
         QStringLiteral("englishNameItem"), 1, QStringLiteral("英文名"), QStringLiteral(":/images/common/edit.png"));
-    m_nameEItem->setText(QStringLiteral("Tom"));
     m_nameEItem->lineEdit()->setMaxLength(10);
+    fillName(m_nameEItem, QStringLiteral("Tom"), &m_filledEnName);
     m_nameEItem->lineEdit()->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^[a-zA-Z_0-9]+$"), Qt::CaseSensitive, QRegExp::RegExp), this));
     m_dateItem = makeRow(QStringLiteral("birthdayItem"), 2, QStringLiteral("生日"), s_headPixmap);
@@ -80,12 +80,35 @@ void LuPersonalInfoRoundRectWidget::setData(const UserData& data)
     LuImageView* head = m_headItem->imageView();
     head->setNetUrl(QString());
     head->setNetUrl(data.portrait);
-    m_nameCItem->setText(data.cnName);
-    m_nameEItem->setText(data.enName);
+    fillName(m_nameCItem, data.cnName, &m_filledCnName);
+    fillName(m_nameEItem, data.enName, &m_filledEnName);
     const QString birthday = data.birDate.isValid() ? data.birDate.toString(QStringLiteral("yyyy.MM.dd")) : QString();
     m_dateItem->setText(birthday);
     m_lastBirthdayText = birthday;
     m_sexItem->setText(data.sex == 1 ? QStringLiteral("男") : data.sex == 2 ? QStringLiteral("女") : QString());
+}
+
+void LuPersonalInfoRoundRectWidget::fillName(LuPersonalInfoItemWidget* item, const QString& name, FilledName* filled)
+{
+    item->setText(name);
+    filled->stored = name;
+    filled->shown = item->text();
+}
+
+QString LuPersonalInfoRoundRectWidget::nameToSave(const LuPersonalInfoItemWidget* item, const FilledName& filled)
+{
+    const QString text = item->text();
+    return text == filled.shown ? filled.stored : text;
+}
+
+QString LuPersonalInfoRoundRectWidget::chineseName() const
+{
+    return nameToSave(m_nameCItem, m_filledCnName);
+}
+
+QString LuPersonalInfoRoundRectWidget::englishName() const
+{
+    return nameToSave(m_nameEItem, m_filledEnName);
 }
 
 void LuPersonalInfoRoundRectWidget::setModified(bool modified)

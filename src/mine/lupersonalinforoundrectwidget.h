@@ -25,6 +25,11 @@ public:
     static constexpr const char* s_defaultBirthday = "2018.01.01";
 
     void setData(const UserData& data);
+    // The names to save. A field holds at most 5 (Chinese) or 10 (English) characters and shows a
+    // longer stored name cut; while the student has not changed what the field shows, the stored
+    // name is given as it stands, so that saving another field never cuts it.
+    QString chineseName() const;
+    QString englishName() const;
     bool isModified() const { return m_modified; }
     void setModified(bool modified);
 
@@ -60,6 +65,13 @@ private:
     void sexSelected(LuSexEnum sex);
     void unlockName(LuPersonalInfoItemWidget* item);
     void placeChildren();
+    // A name row's text from the record, and what the row then shows.
+    struct FilledName {
+        QString stored;
+        QString shown;
+    };
+    static void fillName(LuPersonalInfoItemWidget* item, const QString& name, FilledName* filled);
+    static QString nameToSave(const LuPersonalInfoItemWidget* item, const FilledName& filled);
 
     LuPersonalInfoItemWidget* m_headItem = nullptr;
     LuPersonalInfoItemWidget* m_nameCItem = nullptr;
@@ -69,5 +81,7 @@ private:
     LuBirthdayDateSelection* m_birthdayPopup = nullptr;
     LuSexChooseWidget* m_sexPopup = nullptr;
     QString m_lastBirthdayText;
+    FilledName m_filledCnName;
+    FilledName m_filledEnName;
     bool m_modified = false;
 };

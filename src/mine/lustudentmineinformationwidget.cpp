@@ -73,8 +73,8 @@ LuPersonalInfo LuStudentMineInformationWidget::editedProfile(const UserData& sto
     profile.portrait = unchanged ? QString() : head->imagePath();
     const QString sex = m_card->sexItem()->text();
     profile.sex = sex.isEmpty() ? 0 : sex == QStringLiteral("男") ? 1 : 2;
-    profile.cnName = m_card->chineseNameItem()->text();
-    profile.enName = m_card->englishNameItem()->text();
+    profile.cnName = m_card->chineseName();
+    profile.enName = m_card->englishName();
     profile.birDate = QDateTime::fromString(m_card->birthdayItem()->text(), QStringLiteral("yyyy.MM.dd"));
     // A birthday that does not read as a date is never sent: the service would erase the stored one.
     if (!profile.birDate.isValid())
@@ -84,7 +84,7 @@ LuPersonalInfo LuStudentMineInformationWidget::editedProfile(const UserData& sto
 
 void LuStudentMineInformationWidget::saveButtonClicked()
 {
-    if (m_card->chineseNameItem()->text().isEmpty() || m_card->englishNameItem()->text().isEmpty()) {
+    if (m_card->chineseName().isEmpty() || m_card->englishName().isEmpty()) {
         LuMessageBox::showMessage(
             QStringLiteral("中文名和英文名不能为空！"), QStringLiteral("确认"), LuMainWindow::instance());
         return;

@@ -167,6 +167,9 @@ void LuStudentDataManager::resetStudentRecords()
     m_subjectInfoList.clear();
     m_currentSubjectInfo = LuSubjectInfo();
     m_currentSubjectNumber = 0;
+    // A homework of the student signed out is over: the next account's after-class area and
+    // navigation must not take it for one under way.
+    m_isHomeworkRunning = false;
     m_courseInfoList.clear();
     m_coursePartDetailInfoList.clear();
     m_noticeSelectedIndex = 0;

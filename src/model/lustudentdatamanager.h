@@ -133,8 +133,9 @@ public:
 
     // Forgets every record of the signed-in student (form, user record, classroom data, schedule,
     // lesson lists, after-class, homework and personal-centre records) so that the next account
-    // starts from the initial values; then emits userDataChanged and courseBriefInfoListChanged.
-    // The settings file, the clocks, the widget pointers and the busy flags are left alone.
+    // starts from the initial values, and ends the homework-running flag with the homework; then
+    // emits userDataChanged and courseBriefInfoListChanged. The settings file, the clocks, the widget
+    // pointers and the other busy flags are left alone.
     void clearStudentData();
 
 signals:

@@ -28,7 +28,17 @@ LuClassBriefWidgetView::LuClassBriefWidgetView(QWidget* parent)
 
 void LuClassBriefWidgetView::setCourseBriefInfoList(const LuCourseBriefInfoList& list)
 {
+    // A refresh keeps the lesson on view by its id, not by its place: the schedule sent again with
+    // a lesson more or less ahead of it must not put another lesson under the student's buttons.
+    const bool lessonShown = m_currentIndex < m_list.size();
+    const int shownId = lessonShown ? m_list.at(m_currentIndex).id : -1;
     m_list = list;
+    if (lessonShown) {
+        const auto same = std::find_if(
+            m_list.cbegin(), m_list.cend(), [shownId](const LuCourseBriefInfo& entry) { return entry.id == shownId; });
+        if (same != m_list.cend())
+            m_currentIndex = int(same - m_list.cbegin());
+    }
     if (m_currentIndex >= m_list.size()) {
         m_currentIndex = 0;
         if (m_list.isEmpty())

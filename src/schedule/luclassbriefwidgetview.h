@@ -15,8 +15,9 @@ class LuClassBriefWidgetView : public LuNWidget {
 public:
     explicit LuClassBriefWidgetView(QWidget* parent = nullptr);
 
-    // Takes the list; an index past the end of a shorter list goes back to 0 (also for an empty
-    // list, whose card then keeps what it showed). No animation runs.
+    // Takes the list. The lesson on view stays on view when the list still holds its id, wherever it
+    // now stands; otherwise the index stays, and an index past the end of a shorter list goes back
+    // to 0 (also for an empty list, whose card then keeps what it showed). No animation runs.
     void setCourseBriefInfoList(const LuCourseBriefInfoList& list);
     // Removes every entry with the record's id, then takes the rest as setCourseBriefInfoList does.
     void removeCourseBriefInfo(const LuCourseBriefInfo& info);

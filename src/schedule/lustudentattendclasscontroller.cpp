@@ -126,12 +126,11 @@ bool LuStudentAttendClassController::buttonsIgnored() const
     return !m_widget || m_widget->isErrorPageVisible() || m_widget->isNullHintPageVisible();
 }
 
-void LuStudentAttendClassController::markCurrentLessonPaid()
+void LuStudentAttendClassController::markLessonPaid()
 {
-    LuStudentDataManager* store = LuStudentDataManager::instance();
-    LuCourseBriefInfo lesson = store->currentCourseBriefInfo();
-    lesson.isPay = true;
-    store->updateCourseBriefInfo(lesson);
+    m_lesson.isPay = true;
+    // The schedule is sent out again whole: the page keeps its card by the lesson's id.
+    LuStudentDataManager::instance()->updateCourseBriefInfo(m_lesson);
 }
 
 // ---- preview ---------------------------------------------------------------------------------
@@ -140,7 +139,8 @@ void LuStudentAttendClassController::slotPrepareClassClicked()
 {
     if (buttonsIgnored())
         return;
-    if (!LuStudentDataManager::instance()->currentCourseBriefInfo().isPay
+    m_lesson = LuStudentDataManager::instance()->currentCourseBriefInfo();
+    if (!m_lesson.isPay
         && !LuMessageBox::showQuestion(QStringLiteral("马上进入预习喽！\n(进入预习,自动扣除1节课时)"),
             QStringLiteral("确认"), QStringLiteral("取消"), LuMainWindow::instance()))
         return;
@@ -151,6 +151,7 @@ void LuStudentAttendClassController::startPrepareClass()
 {
     LuMainWindow::instance()->showWait();
     auto* request = new LuStudentHttpStartPrepareClass;
+    request->setClassSchId(m_lesson.id);
     connect(request, &LuHttpRequest::requestFinishedSignal, this, &LuStudentAttendClassController::onStartPrepareReply);
     send(request);
 }
@@ -162,7 +163,7 @@ void LuStudentAttendClassController::onStartPrepareReply(bool ok, int code, cons
     LuMainWindow::instance()->hideWait();
     if (!ok)
         return;
-    markCurrentLessonPaid();
+    markLessonPaid();
     startPreparePlayer();
 }
 
@@ -173,7 +174,7 @@ void LuStudentAttendClassController::startPreparePlayer()
     LuPreparePlayerWidget* page = store->preparePlayerWidget();
     if (!page)
         return;
-    page->playerReset(store->currentCourseBriefInfo().courseDetailPrepareUrl, &prepareDoneCallback);
+    page->playerReset(m_lesson.courseDetailPrepareUrl, &prepareDoneCallback);
     // One connection, which the page drops whenever it is left or another caller starts a preview.
     connect(page, &LuPreparePlayerWidget::sigPlayCompleted, this, &LuStudentAttendClassController::slotPlayComplete,
         Qt::UniqueConnection);
@@ -185,6 +186,7 @@ void LuStudentAttendClassController::slotPlayComplete()
     if (LuPreparePlayerWidget* page = LuStudentDataManager::instance()->preparePlayerWidget())
         disconnect(page, &LuPreparePlayerWidget::sigPlayCompleted, nullptr, nullptr);
     auto* request = new LuStudentHttpPrepareEnd;
+    request->setClassSchId(m_lesson.id);
     connect(request, &LuStudentHttpPrepareEnd::httpEndPrepareFinished, this, [](bool ok, int awardCount) {
         if (!ok)
             return;
@@ -200,6 +202,7 @@ void LuStudentAttendClassController::prepareDoneCallback()
     if (LuPreparePlayerWidget* page = LuStudentDataManager::instance()->preparePlayerWidget())
         disconnect(page, &LuPreparePlayerWidget::sigPlayCompleted, nullptr, nullptr);
     auto* request = new LuStudentHttpPrepareEnd;
+    request->setClassSchId(self->m_lesson.id);
     connect(request, &LuStudentHttpPrepareEnd::httpEndPrepareFinished, self, [self](bool ok, int awardCount) {
         LuStudentDataManager* store = LuStudentDataManager::instance();
         // Both end requests of one preview may answer: the larger count keeps an award single.
@@ -226,15 +229,15 @@ void LuStudentAttendClassController::finishPreview()
         window->setShade(false);
     }
     window->setCurrentPage(StudentPage);
-    if (!m_widget)
+    if (buttonsIgnored())
         return;
-    // Straight on into a lesson that opens within 10 minutes or is under way; never into one that
-    // is already over.
+    // Straight on into the previewed lesson when it opens within 10 minutes or is under way; never
+    // into one that is already over (its card is gone), nor into another lesson on view.
+    if (m_widget->shownLessonId() != m_lesson.id)
+        return;
     const int d = m_widget->currentDiffTimeSec();
-    const int duration
-        = LuStudentAttendClassWidget::lessonDuration(LuStudentDataManager::instance()->currentCourseBriefInfo());
-    if (d < EnterWindowSeconds && d >= -duration)
-        slotEnterClassroomClicked();
+    if (d < EnterWindowSeconds && d >= -LuStudentAttendClassWidget::lessonDuration(m_lesson))
+        startEntry();
 }
 
 // ---- entry -----------------------------------------------------------------------------------
@@ -258,8 +261,15 @@ void LuStudentAttendClassController::slotEnterClassroomClicked()
 {
     if (buttonsIgnored())
         return;
+    m_lesson = LuStudentDataManager::instance()->currentCourseBriefInfo();
+    startEntry();
+}
+
+void LuStudentAttendClassController::startEntry()
+{
     applySavedDevices();
     auto* request = new LuStudentHttpCourseIsPay;
+    request->setClassSchId(m_lesson.id);
     connect(
         request, &LuStudentHttpCourseIsPay::httpRequestFinished, this, &LuStudentAttendClassController::onPayChecked);
     LuMainWindow::instance()->showWait();
@@ -290,6 +300,7 @@ void LuStudentAttendClassController::enterClass()
 {
     LuMainWindow::instance()->showWait();
     auto* request = new LuStudentHttpEnterClass;
+    request->setClassSchId(m_lesson.id);
     connect(request, &LuHttpRequest::requestFinishedSignal, this, &LuStudentAttendClassController::slotStartEnterClass);
     send(request);
 }
@@ -299,7 +310,9 @@ void LuStudentAttendClassController::slotStartEnterClass(bool ok, int code, cons
     Q_UNUSED(message)
     LuMainWindow::instance()->hideWait();
     if (ok) {
-        markCurrentLessonPaid();
+        markLessonPaid();
+        // The classroom takes the lesson it signs in to from the data store: the one entered.
+        LuStudentDataManager::instance()->setCurrentCourseBriefInfo(m_lesson);
         // The classroom login hides the overlay when its answer arrives.
         LuMainWindow::instance()->showWait();
         LuStudentWebSocktController::instance()->socketLogin();
@@ -309,7 +322,7 @@ void LuStudentAttendClassController::slotStartEnterClass(bool ok, int code, cons
 
 void LuStudentAttendClassController::uploadEngineLog(bool enterOk, int enterCode)
 {
-    const int lessonId = LuStudentDataManager::instance()->currentCourseBriefInfo().id;
+    const int lessonId = m_lesson.id;
     LuEngineLogUpload::start(ThreadManager::httpThread(), this, [enterOk, enterCode, lessonId](const QString& logUrl) {
         const QString errorMessage = enterOk ? QStringLiteral("加入教室http请求正常")
                                              : QStringLiteral("加入教室http请求异常 code:%1").arg(enterCode);

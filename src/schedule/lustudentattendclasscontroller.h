@@ -6,6 +6,7 @@
 
 #include "core/lusingleton.h"
 #include "core/luuseractionbuttonenum.h"
+#include "model/lucoursebriefinfo.h"
 
 class LuHttpRequest;
 class LuStudentAttendClassWidget;
@@ -15,7 +16,9 @@ class LuStudentAttendClassWidget;
 // lesson (start request, the video on the preview page, end request with the award notice); and
 // runs the entry into a lesson: saved devices applied, pay check, the question when one lesson
 // hour will be used, the enter request, the engine-log upload with the operation report, and the
-// hand-over to the classroom. It keeps no state but the bound page. GUI thread only.
+// hand-over to the classroom. Besides the bound page it keeps the lesson whose button was pressed:
+// every request of that preview or entry, the video, the report and the classroom act on it, whatever
+// the page shows meanwhile. GUI thread only.
 class LuStudentAttendClassController : public QObject, public LuSingleton<LuStudentAttendClassController> {
     Q_OBJECT
 
@@ -62,9 +65,14 @@ private:
     void onStartPrepareReply(bool ok, int code, const QString& message);
     void onPayChecked(bool ok, int code, const QString& message, bool isPay);
     void finishPreview();
-    void markCurrentLessonPaid();
+    // The pay check and the rest of the entry, for the lesson in hand.
+    void startEntry();
+    // The lesson in hand is paid from now on, in the schedule too.
+    void markLessonPaid();
     // Uploads a copy of the engine's log, then reports the entry with the enter request's outcome.
     void uploadEngineLog(bool enterOk, int enterCode);
 
     QPointer<LuStudentAttendClassWidget> m_widget;
+    // The lesson of the preview or entry under way: the current lesson when its button was pressed.
+    LuCourseBriefInfo m_lesson;
 };

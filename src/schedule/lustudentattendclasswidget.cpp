@@ -143,7 +143,17 @@ void LuStudentAttendClassWidget::courseBriefInfoListChanged(LuCourseBriefInfoLis
 
 void LuStudentAttendClassWidget::applyCourseBriefInfoList(const LuCourseBriefInfoList& list)
 {
-    m_pager->setCourseBriefInfoList(list);
+    QSet<int> stillListed;
+    LuCourseBriefInfoList lessons;
+    for (const LuCourseBriefInfo& lesson : list) {
+        if (!m_endedLessonIds.contains(lesson.id)) {
+            lessons.append(lesson);
+            continue;
+        }
+        stillListed.insert(lesson.id);
+    }
+    m_endedLessonIds = stillListed;
+    m_pager->setCourseBriefInfoList(lessons);
     updatePageButtons();
     updateData();
 }
@@ -226,6 +236,13 @@ void LuStudentAttendClassWidget::timeout()
     updateTimeView();
 }
 
+int LuStudentAttendClassWidget::shownLessonId() const
+{
+    const int i = m_pager->currentIndex();
+    const LuCourseBriefInfoList& lessons = m_pager->courseBriefInfoList();
+    return i < lessons.size() ? lessons.at(i).id : -1;
+}
+
 bool LuStudentAttendClassWidget::isErrorPageVisible() const
 {
     return !m_errorPage->isHidden();
@@ -249,6 +266,9 @@ void LuStudentAttendClassWidget::updateData()
     const LuCourseBriefInfoList& lessons = m_pager->courseBriefInfoList();
     if (i >= lessons.size()) {
         disableButtons();
+        // Only lessons that have ended were left: their word stays under the last card.
+        if (!m_endedLessonIds.isEmpty())
+            setTipText(QStringLiteral("课程已结束"));
         return;
     }
     const LuCourseBriefInfo lesson = lessons.at(i);
@@ -290,6 +310,7 @@ void LuStudentAttendClassWidget::updateTimeView()
         m_prepareButton->setEnabled(false);
         m_enterButton->setEnabled(false);
         setTipText(QStringLiteral("课程已结束"));
+        m_endedLessonIds.insert(lesson.id);
         m_pager->removeCourseBriefInfo(lesson);
         updatePageButtons();
         // Follow the card that moved into view at once.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "model/lucoursebriefinfo.h"
 #include "widgets/lunwidget.h"
 
@@ -24,6 +26,8 @@ public:
     void applyCourseBriefInfoList(const LuCourseBriefInfoList& list);
     void updatePageButtons();
     int currentDiffTimeSec() const { return m_currentDiffTimeSec; }
+    // The id of the lesson on view, -1 when the pager holds none.
+    int shownLessonId() const;
     // Whether the page shows its network-error or its empty page (whatever area is on screen).
     bool isErrorPageVisible() const;
     bool isNullHintPageVisible() const;
@@ -73,4 +77,7 @@ private:
     int m_currentDiffTimeSec = 0;
     LuErrorHintWidget* m_errorPage = nullptr;
     LuNullHintWidget* m_nullHintPage = nullptr;
+    // Lessons whose cards went at their end. The store keeps them, and sends them round again with
+    // every change of the schedule; the pager does not take them back.
+    QSet<int> m_endedLessonIds;
 };

@@ -6,6 +6,7 @@
 
 LuStudentHttpCourseIsPay::LuStudentHttpCourseIsPay(QObject* parent)
     : LuStudentRequestBase(TokenDelegate, parent)
+    , m_classSchId(LuStudentDataManager::instance()->currentCourseBriefInfo().id)
 {
     forwardFailureTo<bool>(&LuStudentHttpCourseIsPay::httpRequestFinished);
 }
@@ -14,7 +15,7 @@ void LuStudentHttpCourseIsPay::slotRequest()
 {
     QString query;
     query += QStringLiteral("stuId=%1").arg(LuStudentSettings::userId());
-    query += QStringLiteral("&id=%1").arg(LuStudentDataManager::instance()->currentCourseBriefInfo().id);
+    query += QStringLiteral("&id=%1").arg(m_classSchId);
     sendCall(LuHttpOperation::Get, QStringLiteral("/qm-client/class-sch/isPay?") + query, WithToken);
 }
 

@@ -9,6 +9,10 @@ class LuStudentHttpCourseIsPay : public LuStudentRequestBase {
 public:
     explicit LuStudentHttpCourseIsPay(QObject* parent = nullptr);
 
+    // The lesson asked about: the data store's current lesson when the request is made, unless
+    // set before the start.
+    void setClassSchId(int classSchId) { m_classSchId = classSchId; }
+
 signals:
     // The only answer; a transport failure comes as (false, -1, "网络异常", false).
     void httpRequestFinished(bool ok, int code, const QString& message, bool isPay);
@@ -18,4 +22,7 @@ public slots:
 
 protected:
     void messageParsing(const QByteArray& body) override;
+
+private:
+    int m_classSchId = -1;
 };

@@ -8,6 +8,7 @@
 
 LuStudentHttpEnterClass::LuStudentHttpEnterClass(QObject* parent)
     : LuStudentRequestBase(TokenAndCourseEmptyDelegates, parent)
+    , m_classSchId(LuStudentDataManager::instance()->currentCourseBriefInfo().id)
 {
 }
 
@@ -16,7 +17,7 @@ void LuStudentHttpEnterClass::slotRequest()
     const LuStudentDataManager* store = LuStudentDataManager::instance();
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("stuId"), store->userData().id);
-    members.insert(QStringLiteral("classSchId"), store->currentCourseBriefInfo().id);
+    members.insert(QStringLiteral("classSchId"), m_classSchId);
     sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-lesson-detail/start"), WithToken,
         LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }

@@ -19,6 +19,7 @@ auto answerOf(LuStudentHttpPrepareEnd* request)
 
 LuStudentHttpPrepareEnd::LuStudentHttpPrepareEnd(QObject* parent)
     : LuStudentRequestBase(TokenDelegate, parent)
+    , m_classSchId(LuStudentDataManager::instance()->currentCourseBriefInfo().id)
 {
     forwardFailureTo<int>(answerOf(this));
 }
@@ -28,7 +29,7 @@ void LuStudentHttpPrepareEnd::slotRequest()
     const LuStudentDataManager* store = LuStudentDataManager::instance();
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("stuId"), store->userData().id);
-    members.insert(QStringLiteral("classSchId"), store->currentCourseBriefInfo().id);
+    members.insert(QStringLiteral("classSchId"), m_classSchId);
     sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-prepare-detail/end"), WithToken,
         LuJsonCodec::toJsonBody(members));
 }

@@ -9,6 +9,10 @@ class LuStudentHttpPrepareEnd : public LuStudentRequestBase {
 public:
     explicit LuStudentHttpPrepareEnd(QObject* parent = nullptr);
 
+    // The lesson asked about: the data store's current lesson when the request is made, unless
+    // set before the start.
+    void setClassSchId(int classSchId) { m_classSchId = classSchId; }
+
 signals:
     // The only answer; every failure comes as (false, 0).
     void httpEndPrepareFinished(bool ok, int awardCount);
@@ -18,4 +22,7 @@ public slots:
 
 protected:
     void messageParsing(const QByteArray& body) override;
+
+private:
+    int m_classSchId = -1;
 };

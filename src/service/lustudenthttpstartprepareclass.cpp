@@ -8,6 +8,7 @@
 
 LuStudentHttpStartPrepareClass::LuStudentHttpStartPrepareClass(QObject* parent)
     : LuStudentRequestBase(TokenAndCourseEmptyDelegates, parent)
+    , m_classSchId(LuStudentDataManager::instance()->currentCourseBriefInfo().id)
 {
 }
 
@@ -16,7 +17,7 @@ void LuStudentHttpStartPrepareClass::slotRequest()
     const LuStudentDataManager* store = LuStudentDataManager::instance();
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("stuId"), store->userData().id);
-    members.insert(QStringLiteral("classSchId"), store->currentCourseBriefInfo().id);
+    members.insert(QStringLiteral("classSchId"), m_classSchId);
     sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-prepare-detail/start"), WithToken,
         LuJsonCodec::toJsonBody(members));
 }

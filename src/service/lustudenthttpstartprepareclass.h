@@ -9,9 +9,16 @@ class LuStudentHttpStartPrepareClass : public LuStudentRequestBase {
 public:
     explicit LuStudentHttpStartPrepareClass(QObject* parent = nullptr);
 
+    // The lesson asked about: the data store's current lesson when the request is made, unless
+    // set before the start.
+    void setClassSchId(int classSchId) { m_classSchId = classSchId; }
+
 public slots:
     void slotRequest() override;
 
 protected:
     void messageParsing(const QByteArray& body) override;
+
+private:
+    int m_classSchId = -1;
 };

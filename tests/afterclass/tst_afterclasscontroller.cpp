@@ -13,6 +13,7 @@
 #include "app/lumainwindow.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
+#include "homework/lurecordingfiles.h"
 #include "homework/lustudentafterclasscontroller.h"
 #include "homeworkroutes.h"
 #include "localservice.h"
@@ -374,6 +375,8 @@ void TestAfterClassController::handInSucceeds()
 {
     const LuSubjectInfoList list = recordedSubjects();
     setSubjects(list);
+    // An attempt that a re-recording replaced, left behind.
+    QVERIFY(!LuRecordingFiles::create(1).isEmpty());
     store->setHomeworkRunning(true);
     QSignalSpy done(controller, &LuStudentAfterClassController::uploadHomeworkDetailFinished);
     const auto notice = answerNextBox();
@@ -408,6 +411,7 @@ void TestAfterClassController::handInSucceeds()
     QCOMPARE(count(s_workDetailPath), 1);
     QCOMPARE(store->afterClassCourseHomeworkInfo().status, 2);
     QVERIFY(!QFile::exists(list.at(0).recordPath));
+    QVERIFY(QDir(LuRecordingFiles::folder()).isEmpty(QDir::Files | QDir::Hidden | QDir::System));
     QVERIFY(!LuPageWaitWidget::instance()->isAnimating());
 }
 

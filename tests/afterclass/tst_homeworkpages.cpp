@@ -23,6 +23,7 @@
 #include "homework/luafterclassrecordtitlewidget.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/lumediaplayercontroller.h"
+#include "homework/lurecordingfiles.h"
 #include "homework/luperfromanceitemwidget.h"
 #include "homework/luperfromancelistwidget.h"
 #include "homework/luplayerbutton.h"
@@ -65,6 +66,12 @@ Q_DECLARE_METATYPE(Script)
 namespace {
 
 constexpr double s_answerTone = 1000.0;
+
+// What the recordings' folder holds.
+QStringList recordings()
+{
+    return QDir(LuRecordingFiles::folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
 
 // Remembers the message boxes that were shown and answers each: with the next button listed for its
 // text, else with the wide button.
@@ -123,6 +130,7 @@ private slots:
     void emptyListNeverStarts();
     void brokenClipsMoveOn();
     void secondStartIgnoredWhileRunning();
+    void handedInWorkIsNotRecordedAgain();
     void facesAndStars_data();
     void facesAndStars();
     void shareAddressFollowsOrigin();
@@ -558,6 +566,8 @@ void TestHomeworkPages::evaluationFailureEndsHomework()
     QVERIFY(waitForPage(LuWorkProblemPage, 1));
     QTRY_VERIFY_WITH_TIMEOUT(boxes.texts.contains(QStringLiteral("语音评测失败")), 30000);
     QVERIFY(!store->isHomeworkRunning());
+    // Nothing of the homework is handed in, so none of its recordings stays.
+    QVERIFY(recordings().isEmpty());
     // Homework from the after-class area: back to its record page.
     QTRY_COMPARE_WITH_TIMEOUT(area->stack()->currentWidget(), area->recordPage(), 10000);
 }
@@ -580,6 +590,8 @@ void TestHomeworkPages::backDuringRecordingCancels()
     QTest::qWait(2500);
     QCOMPARE(finished.size(), 0);
     QCOMPARE(workStack()->currentIndex(), int(LuWorkProblemPage));
+    // Neither the placeholder of the recording nor what its encoder wrote after the leave stays.
+    QTRY_VERIFY(recordings().isEmpty());
 }
 
 void TestHomeworkPages::missingDevicesAskAgain()
@@ -589,12 +601,16 @@ void TestHomeworkPages::missingDevicesAskAgain()
     LuMicrophoneUnplugged microphone;
     QVERIFY(microphone.unplugged());
     QTRY_VERIFY(!LuAudioInputController::hasAudioInputDevice());
+    // A recording of an earlier attempt is still there.
+    QVERIFY(!LuRecordingFiles::create(1).isEmpty());
+    QCOMPARE(recordings().size(), 1);
     // "继续" asks again at once; the second time the student leaves.
     boxes.buttonsFor.insert(question, { QStringLiteral("cancelButton"), QStringLiteral("confirmButton") });
     area->workPage()->startPage()->button()->click();
     QTRY_VERIFY_WITH_TIMEOUT(boxes.texts.count(question) == 2, 15000);
     QTRY_VERIFY(!store->isHomeworkRunning());
     QCOMPARE(area->stack()->currentWidget(), area->recordPage());
+    QVERIFY(recordings().isEmpty());
 }
 
 void TestHomeworkPages::microphoneGoneAtTurn()
@@ -681,6 +697,58 @@ void TestHomeworkPages::secondStartIgnoredWhileRunning()
     QCOMPARE(store->currentSubjectNumber(), 2);
     QCOMPARE(workStack()->currentIndex(), int(LuWorkResultPage));
     QVERIFY(boxes.texts.isEmpty());
+}
+
+void TestHomeworkPages::handedInWorkIsNotRecordedAgain()
+{
+    // The one question answered and its result on view; the hand-in succeeds, the refresh after it fails.
+    const QString recording = LuRecordingFiles::create(1);
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("ID3 answer");
+    file.close();
+    LuSubjectInfo question;
+    question.number = 1;
+    question.question = QStringLiteral("What is this?");
+    question.answer = QStringLiteral("Whale");
+    question.recordSeconds = 1;
+    question.score = 4.0f;
+    question.recordPath = recording;
+    store->setSubjectInfoList({ question });
+    store->setCurrentSubjectNumber(1);
+    store->setCurrentSubjectInfo(question);
+    store->setHomeworkOrigin(LuUserActionAfterClass);
+    store->setAfterClassClassSchId(StudentRoutes::s_firstRecordId);
+    store->setHomeworkRunning(true);
+    LuStudentAfterClassController::instance()->resetSubmission();
+    LuStudentAfterClassWorkWidget* work = area->workPage();
+    area->setStackCurrentWidget(LuAfterClassHomeworkPage);
+    LuStudentWorkResultWidget* result = work->resultPage();
+    result->showSubjectResult();
+    work->setStackCurrentWidget(LuWorkResultPage);
+    QVERIFY(!result->recordButton()->isHidden());
+    QCOMPARE(result->nextButton()->caption(), QStringLiteral("完成"));
+    const QString detailPath = QStringLiteral("/qm-client/stu-work-detail/getByStuIdAndClassSchId");
+    Script unreachable;
+    unreachable.httpStatus = 500;
+    service.script(detailPath, unreachable);
+
+    result->nextButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.texts.contains(QStringLiteral("作业信息获取失败,请检查网络设置!")), 15000);
+    QCOMPARE(homework->submissionCount(), 1);
+    QVERIFY(!QFile::exists(recording));
+    // The answer is with the service and its recording gone: "重录" is no longer offered, and "完成"
+    // fetches the scored record alone.
+    QCOMPARE(workStack()->currentIndex(), int(LuWorkResultPage));
+    QVERIFY(result->recordButton()->isHidden());
+    service.clearScripts();
+    result->nextButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(workStack()->currentIndex(), int(LuWorkEvaluatePage), 15000);
+    QCOMPARE(homework->submissionCount(), 1);
+    QCOMPARE(service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
+    // The next run of the homework offers it again.
+    result->showSubjectResult();
+    QVERIFY(!result->recordButton()->isHidden());
 }
 
 void TestHomeworkPages::facesAndStars_data()

@@ -252,6 +252,8 @@ private slots:
         QVERIFY(!encoder && !evaluator);
         QCOMPARE(seen.anyStopped, 0);
         QVERIFY(seen.scores.isEmpty() && seen.encoded.isEmpty());
+        // Nobody hears of the recording again, so its file goes too.
+        QVERIFY(!QFile::exists(recordingPath(4)));
     }
 
     // A cancelled recording whose evaluation answers late, while the next recording runs on the same

@@ -79,6 +79,7 @@ private slots:
     void logoutAsksFirst();
     void saveFailureTexts_data();
     void saveFailureTexts();
+    void recordsFill_data();
     void recordsFill();
     void recordFailuresKeepOneBack_data();
     void recordFailuresKeepOneBack();
@@ -143,6 +144,8 @@ void TestMinePages::init()
     m_host->m_page = 1;
     show(LuMineMenuPage);
     QTRY_COMPARE(requests(s_userPath), 1);
+    // The menu's user record has landed: a case never starts with its answer still on the way.
+    QTRY_COMPARE(m_store->userData().awardCnt, MineRoutes::s_awardCount);
     m_service.clearRequests();
 }
 
@@ -272,18 +275,43 @@ void TestMinePages::saveFailureTexts()
         ok ? static_cast<QWidget*>(m_mine->menuWidget()) : static_cast<QWidget*>(m_mine->personalInfoWidget()));
 }
 
+void TestMinePages::recordsFill_data()
+{
+    QTest::addColumn<bool>("userRecordFirst");
+    QTest::newRow("user record, then class records") << true;
+    QTest::newRow("class records, then user record") << false;
+}
+
 void TestMinePages::recordsFill()
 {
+    // The header's diamonds and MVP count are the user record's, whenever it arrives; the class
+    // records give the completed count alone.
+    QFETCH(bool, userRecordFirst);
+    LuStudentMineRecordWidget* records = m_mine->recordWidget();
+    LuCourseCountTitleWidget* header = records->countTitleWidget();
     UserData user = m_store->userData();
     user.awardCnt = 12;
     user.mvpCnt = 0;
     m_store->setUserData(user);
+    QCOMPARE(header->diamondCount(), 12);
+    QCOMPARE(header->mvpCount(), 0);
+    if (userRecordFirst) {
+        LuStudentMineController::instance()->getUserInformation();
+        QTRY_COMPARE(header->diamondCount(), MineRoutes::s_awardCount);
+    }
+    QSignalSpy answered(LuStudentMineController::instance(), &LuStudentMineController::sigGetCourseRecordListFinished);
     show(LuMineClassRecordPage);
-    LuStudentMineRecordWidget* records = m_mine->recordWidget();
-    QTRY_COMPARE(records->recordListWidget()->items().size(), 3);
-    QCOMPARE(records->countTitleWidget()->completedCount(), 3);
-    QCOMPARE(records->countTitleWidget()->diamondCount(), 12);
-    QCOMPARE(records->countTitleWidget()->mvpCount(), 0);
+    QVERIFY(answered.wait());
+    QCOMPARE(records->recordListWidget()->items().size(), 3);
+    QCOMPARE(header->completedCount(), 3);
+    // Whatever user record came last is what the header shows; the class records changed nothing of it.
+    QCOMPARE(header->diamondCount(), m_store->userData().awardCnt);
+    QCOMPARE(header->mvpCount(), m_store->userData().mvpCnt);
+    if (!userRecordFirst)
+        LuStudentMineController::instance()->getUserInformation();
+    QTRY_COMPARE(header->diamondCount(), MineRoutes::s_awardCount);
+    QCOMPARE(header->mvpCount(), MineRoutes::s_mvpCount);
+    QCOMPARE(header->completedCount(), 3);
     // The grid is as tall as its rows, so the scroll area reaches every tile.
     QTRY_COMPARE(records->recordListWidget()->baseSize(), QSize(934, 2 * 524));
     const QList<LuCourseRecordItemButton*> tiles = records->recordListWidget()->items();

@@ -82,6 +82,8 @@ private slots:
     void saveChecks_data();
     void saveChecks();
     void unreadableBirthdayIsNeverSent();
+    void storedNamesAreSentWhole_data();
+    void storedNamesAreSentWhole();
     void pickerOpensOnAWholeDate();
     void discardRestoresTheSavedPicture();
     void pictureDialogListsPictures();
@@ -469,6 +471,61 @@ void TestProfilePage::saveChecks()
     // The picture did not change: no upload, no portrait.
     QVERIFY(!body.contains(QStringLiteral("portrait")));
     QCOMPARE(m_service.requestsTo(s_uploadPath).size(), 0);
+}
+
+void TestProfilePage::storedNamesAreSentWhole_data()
+{
+    QTest::addColumn<QString>("cnName");
+    QTest::addColumn<QString>("enName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sentCnName");
+    QTest::addColumn<QString>("sentEnName");
+    QTest::newRow("six Chinese characters") << "欧阳小明明明"
+                                            << "Tom" << QString() << "欧阳小明明明"
+                                            << "Tom";
+    QTest::newRow("eleven letters") << "小明"
+                                    << "Christopher" << QString() << "小明"
+                                    << "Christopher";
+    QTest::newRow("Chinese name edited") << "欧阳小明明明"
+                                         << "Christopher"
+                                         << "华"
+                                         << "欧阳小明华"
+                                         << "Christopher";
+}
+
+void TestProfilePage::storedNamesAreSentWhole()
+{
+    QFETCH(QString, cnName);
+    QFETCH(QString, enName);
+    QFETCH(QString, typed);
+    QFETCH(QString, sentCnName);
+    QFETCH(QString, sentEnName);
+    UserData user = LuStudentDataManager::instance()->userData();
+    user.cnName = cnName;
+    user.enName = enName;
+    LuStudentDataManager::instance()->setUserData(user);
+    // The fields hold at most 5 and 10 characters.
+    QCOMPARE(m_card->chineseNameItem()->text(), cnName.left(5));
+    QCOMPARE(m_card->englishNameItem()->text(), enName.left(10));
+    if (!typed.isEmpty()) {
+        m_card->chineseNameItem()->rightButton()->click();
+        QLineEdit* field = m_card->chineseNameItem()->lineEdit();
+        field->end(false);
+        field->backspace();
+        field->insert(typed);
+    }
+    // Only the sex changes.
+    m_card->sexItem()->setText(QStringLiteral("女"));
+    QSignalSpy saved(LuStudentMineController::instance(), &LuStudentMineController::sigUploadUserInformationFinished);
+    m_page->saveButtonClicked();
+    QVERIFY(saved.wait());
+    const QJsonObject body = QJsonDocument::fromJson(m_service.requestsTo(s_profilePath).first().body).object();
+    QCOMPARE(body.value(QStringLiteral("sex")).toInt(), 2);
+    QCOMPARE(body.value(QStringLiteral("cnName")).toString(), sentCnName);
+    QCOMPARE(body.value(QStringLiteral("enName")).toString(), sentEnName);
+    // The record stored after the save keeps them too.
+    QCOMPARE(LuStudentDataManager::instance()->userData().cnName, sentCnName);
+    QCOMPARE(LuStudentDataManager::instance()->userData().enName, sentEnName);
 }
 
 void TestProfilePage::unreadableBirthdayIsNeverSent()

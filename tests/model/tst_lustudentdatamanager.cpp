@@ -208,6 +208,7 @@ void TestLuStudentDataManager::clearStudentDataForgetsThePreviousAccount()
     store->setCourseInfoList({ LuCourseInfo() });
     store->setPrepareAwardCount(3);
     store->setServerTime(500);
+    store->setHomeworkRunning(true);
 
     QSignalSpy userSpy(store, &LuStudentDataManager::userDataChanged);
     QSignalSpy scheduleSpy(store, &LuStudentDataManager::courseBriefInfoListChanged);
@@ -230,6 +231,8 @@ void TestLuStudentDataManager::clearStudentDataForgetsThePreviousAccount()
     QVERIFY(store->subjectInfoList().isEmpty());
     QVERIFY(store->courseInfoList().isEmpty());
     QCOMPARE(store->prepareAwardCount(), 0);
+    // A homework under way ended with its student.
+    QVERIFY(!store->isHomeworkRunning());
     // The server's clock is not the student's.
     QVERIFY(store->serverTime() >= 500);
 }

@@ -47,6 +47,7 @@ class TestAttendClass : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void localClockUntilServerTime();
     void bands_data();
     void bands();
@@ -54,6 +55,8 @@ private slots:
     void dayWords();
     void endedLessonGivesWayToNext();
     void lessonUnderWayStaysCurrentWhileAway();
+    void refreshKeepsTheLessonOnView_data();
+    void refreshKeepsTheLessonOnView();
     void fewLessonsBar_data();
     void fewLessonsBar();
     void errorAndEmptyPagesKeepButtonsOff();
@@ -85,6 +88,13 @@ void TestAttendClass::initTestCase()
     LuMainWindow::instance()->show();
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(LuMainWindow::instance()));
+}
+
+void TestAttendClass::init()
+{
+    // Every case starts from an empty schedule: the page keeps a lesson on view by its id, and the
+    // cases reuse ids for lessons of their own.
+    LuStudentDataManager::instance()->setCourseBriefInfoList({});
 }
 
 void TestAttendClass::show(const LuCourseBriefInfoList& list, qint64 serverTime)
@@ -206,6 +216,44 @@ void TestAttendClass::lessonUnderWayStaysCurrentWhileAway()
     QCOMPARE(LuStudentDataManager::instance()->currentCourseBriefInfo().id, 2);
 }
 
+void TestAttendClass::refreshKeepsTheLessonOnView_data()
+{
+    QTest::addColumn<bool>("markPaid");
+    QTest::newRow("the lesson marked paid") << true;
+    QTest::newRow("the schedule stored again") << false;
+}
+
+void TestAttendClass::refreshKeepsTheLessonOnView()
+{
+    QFETCH(bool, markPaid);
+    const QDateTime now(QDate(2031, 3, 10), QTime(12, 0));
+    LuCourseBriefInfoList list;
+    list << lesson(21, now.addSecs(-600 - 300), 300) << lesson(22, now.addSecs(180)) << lesson(23, now.addSecs(420));
+    show(list, now.toSecsSinceEpoch());
+    QCOMPARE(page->shownLessonId(), 22);
+    page->nextPageButtonClicked();
+    QCOMPARE(page->shownLessonId(), 23);
+    // The store still holds the ended lesson ahead of the two: whatever sends it round again, the
+    // lesson on view stays the one the student paged to, and so does the current lesson.
+    LuStudentDataManager* store = LuStudentDataManager::instance();
+    if (markPaid) {
+        LuCourseBriefInfo paid = list.at(2);
+        paid.isPay = true;
+        store->updateCourseBriefInfo(paid);
+    } else {
+        store->setCourseBriefInfoList(list);
+    }
+    // The ended lesson does not come back either.
+    QCOMPARE(page->pager()->count(), 2);
+    QCOMPARE(page->pager()->courseBriefInfoList().first().id, 22);
+    QCOMPARE(page->shownLessonId(), 23);
+    QCOMPARE(page->pager()->shownCard()->courseBriefInfo().id, 23);
+    QCOMPARE(store->currentCourseBriefInfo().id, 23);
+    QCOMPARE(store->currentCourseBriefInfo().isPay, markPaid);
+    // The count-down follows lesson 23 (a second or two may have passed on the server clock).
+    QVERIFY(page->currentDiffTimeSec() <= 420 && page->currentDiffTimeSec() > 400);
+}
+
 void TestAttendClass::fewLessonsBar_data()
 {
     QTest::addColumn<int>("remain");
@@ -301,6 +349,12 @@ void TestAttendClass::pagerFollowsList()
     pager.showNext();
     pager.showNext();
     QCOMPARE(pager.currentIndex(), 3);
+    // A list with one lesson more ahead of the shown one keeps that lesson on view, one place on.
+    LuCourseBriefInfoList longer = lessons(5);
+    longer.prepend(lesson(99, QDateTime(QDate(2031, 3, 9), QTime(9, 0))));
+    pager.setCourseBriefInfoList(longer);
+    QCOMPARE(pager.currentIndex(), 4);
+    QCOMPARE(pager.shownCard()->courseBriefInfo().id, 103);
     // Same length or longer keeps the index; shorter than the index shows the first entry.
     pager.setCourseBriefInfoList(lessons(6));
     QCOMPARE(pager.currentIndex(), 3);

@@ -82,6 +82,8 @@ private slots:
     void previewToEndEntersSoonLesson();
     void previewOfEndedLessonDoesNotEnter();
     void previewLeftByBackKeepsNoClaim();
+    void actsOnTheLessonPressed_data();
+    void actsOnTheLessonPressed();
 
 private:
     // Shows the lessons on the attend-class page with the server clock at the computer's clock.
@@ -458,6 +460,73 @@ void TestClassEntry::previewLeftByBackKeepsNoClaim()
     QTest::qWait(300);
     QVERIFY(fixture.service().requestsTo(kPrepareEndPath).isEmpty());
     fixture.window()->setCurrentPage(1);
+}
+
+void TestClassEntry::actsOnTheLessonPressed_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("firstId");
+    QTest::newRow("entry") << false << 4210;
+    QTest::newRow("preview, then the entry after it") << true << 4220;
+}
+
+void TestClassEntry::actsOnTheLessonPressed()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, firstId);
+    // The store still holds a lesson that ended ten minutes ago; A starts in about 3 minutes, B in 7.
+    const int endedId = firstId;
+    const int aId = firstId + 1;
+    const int bId = firstId + 2;
+    const QString aVideo = fixture.mediaUrl(QStringLiteral("long-blue.webm"));
+    const QString bVideo = fixture.mediaUrl(QStringLiteral("short-red.webm"));
+    fixture.classroom().clearRecords();
+    luPlayerClearCalls();
+    showSchedule(
+        { lesson(endedId, -900, true, aVideo, 300), lesson(aId, 180, false, aVideo), lesson(bId, 420, false, bVideo) });
+    LuStudentAttendClassWidget* page = fixture.attendPage();
+    QCOMPARE(page->shownLessonId(), aId);
+    page->nextPageButtonClicked();
+    QCOMPARE(page->shownLessonId(), bId);
+
+    // B is not paid yet: its question is confirmed, and marking it paid sends the whole stored
+    // schedule (the ended lesson included) round again.
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"), {}, 10000);
+    if (preview) {
+        emit page->preapreClassButtonClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 3, 10000);
+        const QList<RecordedRequest> starts = fixture.service().requestsTo(kPrepareStartPath);
+        QCOMPARE(starts.size(), 1);
+        QCOMPARE(
+            QJsonDocument::fromJson(starts.first().body).object().value(QStringLiteral("classSchId")).toInt(), bId);
+        QVERIFY(luPlayerCalls().contains(QStringLiteral("player_open(%1)").arg(bVideo)));
+        LuPreparePlayerWidget* player = fixture.playerPage();
+        QTRY_VERIFY_WITH_TIMEOUT(player->isEndPanelVisible(), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.service().requestsTo(kPrepareEndPath).size(), 1, 10000);
+        // "完成预习": its end request, the award notice, and straight on into B.
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), {}, 10000);
+        player->findChild<QPushButton*>(QStringLiteral("finishButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 1, 10000);
+        for (const RecordedRequest& end : fixture.service().requestsTo(kPrepareEndPath))
+            QCOMPARE(QJsonDocument::fromJson(end.body).object().value(QStringLiteral("classSchId")).toInt(), bId);
+    } else {
+        emit page->enterClassButtonClicked();
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(reports().size(), 1, 10000);
+    const QList<RecordedRequest> payChecks = fixture.service().requestsTo(kIsPayPath);
+    QCOMPARE(payChecks.size(), 1);
+    QVERIFY(payChecks.first().query.contains(QStringLiteral("id=%1").arg(bId)));
+    const QList<RecordedRequest> enters = fixture.service().requestsTo(kEnterPath);
+    QCOMPARE(enters.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(enters.first().body).object().value(QStringLiteral("classSchId")).toInt(), bId);
+    QCOMPARE(reports().first().value(QStringLiteral("classSchId")).toInt(), bId);
+    // The classroom login goes to B's room; the page still shows B, which is the current lesson.
+    QTRY_COMPARE_WITH_TIMEOUT(classroomLogins(bId), 1, 10000);
+    QCOMPARE(classroomLogins(aId), 0);
+    QCOMPARE(page->shownLessonId(), bId);
+    QCOMPARE(LuStudentDataManager::instance()->currentCourseBriefInfo().id, bId);
+    LuMainWindow::instance()->hideWait();
 }
 
 QTEST_MAIN(TestClassEntry)

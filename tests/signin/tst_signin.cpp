@@ -448,6 +448,8 @@ void TestSignin::tokenErrorSignsOutOnce()
     m_boxes.shown = 0;
     m_boxes.texts.clear();
     m_routes->setAnswerAllWithTokenError(true);
+    // The student was handing in a homework.
+    LuStudentDataManager::instance()->setHomeworkRunning(true);
 
     // Three student requests answered 102 together, one of them carrying the course-empty delegate.
     QList<QSignalSpy*> spies;
@@ -485,6 +487,8 @@ void TestSignin::tokenErrorSignsOutOnce()
     QCOMPARE(LuStudentDataManager::instance()->userData().id, -1);
     QTRY_VERIFY(m_frame->leftWidget()->nameLabel()->text().isEmpty());
     QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
+    // That homework is over: the next student's areas neither ask nor ignore their results for it.
+    QVERIFY(!LuStudentDataManager::instance()->isHomeworkRunning());
 }
 
 void TestSignin::savedCredentialsSignInByThemselves()

@@ -1,4 +1,5 @@
-// Starts the real program: single running copy, style sheet fallback, web cache clean-up.
+// Starts the real program: single running copy, style sheet fallback, web cache and old recordings
+// clean-up.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,7 @@ private slots:
     void twoCopiesStartedTogether();
     void missingStyleSheetIsReported();
     void leftoverWebCacheIsRemoved();
+    void oldRecordingsAreRemoved();
 
 private:
     QList<QProcess*> m_running;
@@ -135,6 +137,36 @@ void TestStartup::leftoverWebCacheIsRemoved()
     QProcess* process = start(s_program);
     QVERIFY(process->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(leftover.fileName()), 15000);
+    QCOMPARE(process->state(), QProcess::Running);
+}
+
+void TestStartup::oldRecordingsAreRemoved()
+{
+    const QString privateDir = programFolder(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/tmp/");
+    QVERIFY(QDir().mkpath(privateDir + QStringLiteral("recordings")));
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    const auto write = [](const QString& path, const QDateTime& modified) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write("ID3");
+        // Written out first, or closing the file would stamp it anew.
+        return file.flush() && (!modified.isValid() || file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    // A homework's recordings from two days ago and from now, and an old file of another kind beside
+    // the recordings' folder.
+    const QString old = privateDir + QStringLiteral("recordings/subject1-aBcDeF.mp3");
+    const QString fresh = privateDir + QStringLiteral("recordings/subject2-aBcDeF.mp3");
+    const QString other = privateDir + QStringLiteral("Companion-aBcDeF.xml");
+    QVERIFY(write(old, twoDaysAgo));
+    QVERIFY(write(fresh, QDateTime()));
+    QVERIFY(write(other, twoDaysAgo));
+
+    QProcess* process = start(s_program);
+    QVERIFY(process->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(old), 15000);
+    QVERIFY(QFileInfo::exists(fresh));
+    QVERIFY(QFileInfo::exists(other));
     QCOMPARE(process->state(), QProcess::Running);
 }
 
