@@ -61,6 +61,7 @@ int LuApplication::run()
     QCoreApplication::setApplicationVersion(QStringLiteral("8.18.pm"));
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     LuUtils::pixelFontFamily();
+    LuUtils::substituteUiFonts();
 
     QFile styleSheet(LuPathManager::instance()->styleSheetPath());
     if (styleSheet.open(QIODevice::ReadOnly)) {

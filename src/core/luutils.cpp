@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLineF>
@@ -288,6 +289,16 @@ QString LuUtils::pingFangFontFamily()
     static const QString s_family
         = loadFontFamily(QCoreApplication::applicationDirPath() + QStringLiteral("/font/PingFang.TTF"));
     return s_family;
+}
+
+void LuUtils::substituteUiFonts()
+{
+    // Without these the system's default face stands in: Latin letters and digits come out wider
+    // than the boxes were drawn for, and Chinese texts take glyphs from yet another face.
+    const QString cjkFamily = QStringLiteral("Noto Sans CJK SC");
+    for (const QString& family :
+        { QStringLiteral("Microsoft YaHei"), QStringLiteral("PingFang"), QStringLiteral("PingFang SC") })
+        QFont::insertSubstitution(family, cjkFamily);
 }
 
 void LuUtils::splitTextToLines(QPainter* painter, const QString& text, int width, QStringList& lines)

@@ -61,6 +61,9 @@ public:
     static QString loadFontFamily(const QString& fontFile);
     static QString pixelFontFamily();
     static QString pingFangFontFamily();
+    // Lets the type faces that the screens name ("Microsoft YaHei", "PingFang") fall back to the
+    // CJK face installed with the program's packages, before any text is laid out.
+    static void substituteUiFonts();
     static void splitTextToLines(QPainter* painter, const QString& text, int width, QStringList& lines);
     static bool drawQrCode(const QString& text, QPixmap& pixmap);
     static void capsulePath(

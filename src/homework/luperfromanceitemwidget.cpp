@@ -200,7 +200,7 @@ void LuPerfromanceItemWidget::resizeEvent(QResizeEvent* event)
     const double y = m_yScale;
     m_mediaSlider->setStyleSheet(LuWorkPlayerWidget::sliderStyleSheet(
         5 * y, QStringLiteral("rgb(187, 203, 219)"), 15 * y, QStringLiteral("rgb(254, 182, 55)"), -5 * y, 6 * y));
-    m_aheadButton->setStyleSheet(QStringLiteral("QPushButton#aheadButton{background-color:rgb(255,255,255,0);"
+    m_aheadButton->setStyleSheet(QStringLiteral("QPushButton#aheadButton{background-color:rgba(255,255,255,0);"
                                                 "text-align:left;font-family:Microsoft YaHei;font-Size:%1px;"
                                                 "color:rgb(255,173,31);}")
                                      .arg(double(24 * m_scale)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 
@@ -49,8 +50,16 @@ void LuAboutWidget::resizeEvent(QResizeEvent* event)
 {
     LuNRoundRectWidget::resizeEvent(event);
     const float s = m_scale;
-    m_agreeButton->setFont(luMineFont(24 * s));
-    m_agreeButton->setGeometry(int(52 * s), int(531 * s), int(278 * s), int(26 * s));
+    const QFont font = luMineFont(24 * s);
+    m_agreeButton->setFont(font);
+    // The link keeps its place, its left edge and the middle of its line, but its box grows to hold
+    // the whole text: a centred text wider than its button loses letters at both ends.
+    const QFontMetrics metrics(font);
+    const int margin = std::max(1, int(2 * s));
+    const int width = std::max(int(278 * s), metrics.horizontalAdvance(m_agreeButton->text()) + 2 * margin);
+    const int height = std::max(int(26 * s), metrics.height());
+    const int middle = int(531 * s) + int(26 * s) / 2;
+    m_agreeButton->setGeometry(int(52 * s), middle - height / 2, width, height);
 }
 
 void LuAboutWidget::paintEvent(QPaintEvent* event)
@@ -62,7 +71,10 @@ void LuAboutWidget::paintEvent(QPaintEvent* event)
     const auto rect
         = [s](float x, float y, float w, float h) { return QRect(int(x * s), int(y * s), int(w * s), int(h * s)); };
     const int wideWidth = width() - int(54 * s);
-    const Qt::Alignment leftCentred = Qt::AlignLeft | Qt::AlignVCenter;
+    // The rows keep their places but are not cut at their boxes: the CJK face's line is taller than
+    // the boxes, and a cut row loses the tails of its "p" and "q".
+    const int leftCentred = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+    const int centred = Qt::AlignCenter | Qt::TextDontClip;
 
     painter.setPen(QColor(106, 112, 130));
     painter.setFont(luMineFont(21 * s));
@@ -73,7 +85,7 @@ void LuAboutWidget::paintEvent(QPaintEvent* event)
 
     painter.setPen(QColor(32, 200, 242));
     painter.setFont(luMineFont(27 * s));
-    painter.drawText(rect(52, 205, 383, 29), Qt::AlignCenter, productLine());
+    painter.drawText(rect(52, 205, 383, 29), centred, productLine());
     painter.drawText(QRect(int(54 * s), int(330 * s), wideWidth, int(29 * s)), leftCentred, m_webSite);
     painter.drawText(QRect(int(54 * s), int(453 * s), wideWidth, int(29 * s)), leftCentred, m_telephone);
 

@@ -28,6 +28,11 @@ const char* const s_boxStyle
       "solid rgb(255,255,255);background-color:rgb(255,255,255);}QScrollBar::handle:vertical{width:%31px;min-height:"
       "%32px;border-radius:%33px;border:%34px solid #FFB7BCCF;background-color:#FFB7BCCF;}";
 
+// Each box lists its items in a plain list under it rather than in a menu-like pop-up over it: only
+// the list keeps to the five visible items and paints the current entry in the sheet's selection
+// colours.
+const char* const s_listPopupStyle = "QComboBox{combobox-popup:0;}";
+
 QString real(float value)
 {
     return QString::number(double(value));
@@ -302,7 +307,8 @@ void LuBirthdayDateSelection::resizeEvent(QResizeEvent* event)
                                .arg(QString::number(w / 18))
                                .arg(real(50 * s))
                                .arg(QString::number(w / 36))
-                               .arg(real(1 * s)));
+                               .arg(real(1 * s))
+            + QLatin1String(s_listPopupStyle));
         box->setIconSize(QSize(int(1 * s), int(44 * s)));
         QFont font(QStringLiteral("Microsoft Yahei"));
         font.setPixelSize(std::max(1, int(20 * s)));

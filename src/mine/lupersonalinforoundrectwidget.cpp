@@ -159,7 +159,9 @@ void LuPersonalInfoRoundRectWidget::slot_headItemClicked()
 {
     closeBirthdayPopup();
     closeSexPopup();
-    QFileDialog dialog(this, QStringLiteral("打开图片"),
+    // The main window's own sheet names only the window itself, whereas the profile page's sheet
+    // would make every widget of a dialog under the card transparent and its buttons frameless.
+    QFileDialog dialog(LuMainWindow::instance(), QStringLiteral("打开图片"),
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), tr("Images (*.png *.jpg *.jpeg)"));
     dialog.setObjectName(QStringLiteral("openPictureDialog"));
     dialog.setViewMode(QFileDialog::List);

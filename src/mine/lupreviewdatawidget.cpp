@@ -17,7 +17,9 @@ LuPreviewDataWidget::LuPreviewDataWidget(QWidget* parent)
     m_imageView->setObjectName(QStringLiteral("previewImage"));
     m_playButton = new QPushButton(this);
     m_playButton->setObjectName(QStringLiteral("playButton"));
-    m_playButton->setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+    // Without a border of its own the button would be drawn by the platform style, which fills a
+    // transparent button black; only the icon shows over the lesson's picture.
+    m_playButton->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
     m_playButton->setCursor(Qt::PointingHandCursor);
     connect(m_playButton, &QPushButton::clicked, this, &LuPreviewDataWidget::playerButtonClicked);
 }

@@ -1,5 +1,7 @@
 #include "schedule/lustudentnoticeclassdetailwidget.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,6 +30,14 @@ QPushButton* pageButton(QWidget* parent, const QString& name, const QString& pic
     return button;
 }
 
+// A page number keeps the middle of its box, which grows to the line of its font: the boxes are
+// lower than the CJK face's line, which would cut the digits at the bottom.
+void placeNumberLabel(QLabel* label, const QRect& box)
+{
+    const int height = std::max(box.height(), label->fontMetrics().height());
+    label->setGeometry(box.x(), box.center().y() - height / 2, box.width(), height);
+}
+
 QFont pageNumberFont(float pixelSize, bool bold)
 {
     QFont font(QStringLiteral("Microsoft YaHei"));
@@ -49,6 +59,10 @@ LuStudentNoticeClassDetailWidget::LuStudentNoticeClassDetailWidget(QWidget* pare
     m_previousButton = pageButton(this, QStringLiteral("previousButton"), QStringLiteral("previousPage.png"));
     m_nextButton = pageButton(this, QStringLiteral("nextButton"), QStringLiteral("nextPage.png"));
     m_pager = new LuCoursePartDetailWidgetView(this);
+    // The page buttons reach over the pager's edges; they stay above its cards so that the whole
+    // button shows and takes clicks.
+    m_previousButton->raise();
+    m_nextButton->raise();
     m_currentIndexLabel = numberLabel(this, QStringLiteral("mCurrentIndexPageNumLabel"), QStringLiteral("#FF20C8F2"));
     m_slashLabel = numberLabel(this, QStringLiteral("mPageNumSlashLabel"), QStringLiteral("#FFFACB31"));
     m_totalLabel = numberLabel(this, QStringLiteral("mTotalIndexPageNumLabel"), QStringLiteral("#FF20C8F2"));
@@ -70,14 +84,15 @@ void LuStudentNoticeClassDetailWidget::resizeEvent(QResizeEvent* event)
     const int half = height() / 2;
     m_titleBar->setGeometry(int(61 * s), half - int(436 * s), int(943 * s), int(80 * s));
     m_pager->setGeometry(int(61 * s), half - int(329 * s), int(943 * s), int(728 * s));
-    m_currentIndexLabel->setGeometry(int(474 * s), half + int(445 * s), int(25 * s), int(35 * s));
     m_currentIndexLabel->setFont(pageNumberFont(40 * s, true));
-    m_slashLabel->setGeometry(m_currentIndexLabel->x() + m_currentIndexLabel->width() + int(14 * s),
-        half + int(439 * s), int(22 * s), int(45 * s));
+    placeNumberLabel(m_currentIndexLabel, QRect(int(474 * s), half + int(445 * s), int(25 * s), int(35 * s)));
     m_slashLabel->setFont(pageNumberFont(48 * s, false));
-    m_totalLabel->setGeometry(
-        m_slashLabel->x() + m_slashLabel->width() + int(6 * s), half + int(454 * s), int(36 * s), int(25 * s));
+    placeNumberLabel(m_slashLabel,
+        QRect(m_currentIndexLabel->x() + m_currentIndexLabel->width() + int(14 * s), half + int(439 * s), int(22 * s),
+            int(45 * s)));
     m_totalLabel->setFont(pageNumberFont(32 * s, false));
+    placeNumberLabel(m_totalLabel,
+        QRect(m_slashLabel->x() + m_slashLabel->width() + int(6 * s), half + int(454 * s), int(36 * s), int(25 * s)));
     m_previousButton->setGeometry(m_pager->x() - int(58 * s), half - int(41 * s), int(80 * s), int(194 * s));
     m_nextButton->setGeometry(
         m_pager->x() + m_pager->width() - int(23 * s), half - int(41 * s), int(80 * s), int(194 * s));

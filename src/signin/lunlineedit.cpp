@@ -94,7 +94,7 @@ void LuNLineEdit::updateCodeButtonStyle()
     const QString color
         = m_codeButton->isEnabled() ? QStringLiteral("rgb(32,200,242)") : QStringLiteral("rgb(193,199,218)");
     m_codeButton->setStyleSheet(
-        QStringLiteral("QPushButton#codeButton{background-color:rgb(255,255,255,0);text-align:center;border:none;"
+        QStringLiteral("QPushButton#codeButton{background-color:rgba(255,255,255,0);text-align:center;border:none;"
                        "font-family:Microsoft YaHei;font-Size:%1px;color:%2;}")
             .arg(int(32 * m_scale))
             .arg(color));
@@ -124,7 +124,7 @@ void LuNLineEdit::paintEvent(QPaintEvent* event)
 void LuNLineEdit::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);
-    setStyleSheet(QStringLiteral("QWidget{background:rgb(255,255,255,0);border-bottom: %1px solid "
+    setStyleSheet(QStringLiteral("QWidget{background:rgba(255,255,255,0);border-bottom: %1px solid "
                                  "#ECF4FF;border-radius:0}")
                       .arg(double(2 * m_scale), 0, 'g'));
     m_lineEdit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:rgb(92,98,117);border:none;"

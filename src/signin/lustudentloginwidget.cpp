@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRegExpValidator>
+#include <QShowEvent>
 
 #include "app/lumainwindow.h"
 #include "core/luserversettings.h"
@@ -82,6 +83,11 @@ void LuStudentLoginWidget::showEvent(QShowEvent* event)
     // Whoever reaches the sign-in page (a sign-out, a forced one included) has left any device
     // test; a flag left set would keep the navigation bar from every area after the next sign-in.
     LuStudentDataManager::instance()->setDeviceTesting(false);
+    // An SMS code is good for one sign-in: a page shown again after a sign-out (or a forced one)
+    // must not sign straight back in with the old code. A window restored from the task bar shows
+    // its pages spontaneously; the code being typed then stays.
+    if (!event->spontaneous())
+        m_card->codeLineEdit()->lineEdit()->clear();
     const QString savedPhone = LuStudentSettings::userName();
     NEnterLineEdit* phoneField = m_card->phoneLineEdit()->lineEdit();
     if (savedPhone.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "classroom/lumicrophoneanimation.h"
+#include "homework/luperfromanceitemwidget.h"
 #include "homework/luplayerbutton.h"
 #include "homework/lustudentworkexamplewidget.h"
 #include "homework/lustarscorewidget.h"
@@ -16,6 +17,8 @@
 #include "homework/luworkplayerwidget.h"
 #include "homework/luworkquestionwidget.h"
 #include "homework/luworkrecordwidget.h"
+#include "model/lucourserecordinfo.h"
+#include "support/messagerecorder.h"
 #include "widgets/luimageview.h"
 
 namespace {
@@ -63,6 +66,7 @@ private slots:
     void microphoneRingGeometry();
     void recordingLength_data();
     void recordingLength();
+    void performanceCardStyleParses();
 };
 
 void TestHomeworkWidgets::starsShowHalfSteps_data()
@@ -319,6 +323,23 @@ void TestHomeworkWidgets::recordingLength()
     QFETCH(qlonglong, answerMs);
     QFETCH(int, seconds);
     QCOMPARE(LuStudentWorkExampleWidget::recordSecondsFor(answerMs), seconds);
+}
+
+void TestHomeworkWidgets::performanceCardStyleParses()
+{
+    // The own card, whose work button has a transparent background, laid out and drawn.
+    LuMessageRecorder messages;
+    LuPerfromanceItemWidget card;
+    LuCoursePerformanceInfo own;
+    own.stuEnName = QStringLiteral("Tom");
+    own.isCurrentStudent = true;
+    card.setData(own);
+    card.resize(444, 319);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.resize(666, 478);
+    card.grab();
+    QCOMPARE(messages.containing(QStringLiteral("QCss")), QStringList());
 }
 
 #include "tst_homeworkwidgets.moc"

@@ -10,6 +10,7 @@
 #include <QBitmap>
 #include <QCryptographicHash>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QNetworkInterface>
@@ -669,12 +670,19 @@ void TstLuUtils::fonts()
     const QString broken = dir.filePath(QStringLiteral("broken.ttf"));
     writeFile(broken, "not a font");
     QCOMPARE(LuUtils::loadFontFamily(broken), QString());
-    // The build puts the fonts beside the program.
+    // The faces that the screens name, however spelled, come out in the installed CJK face.
+    LuUtils::substituteUiFonts();
+    for (const QString& family :
+        { QStringLiteral("Microsoft YaHei"), QStringLiteral("Microsoft Yahei"), QStringLiteral("PingFang") })
+        QCOMPARE(QFontInfo(QFont(family)).family(), QStringLiteral("Noto Sans CJK SC"));
+    // No other face ships under one of their names.
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/font/PingFang.TTF")));
+    QCOMPARE(LuUtils::pingFangFontFamily(), QString());
+    // The build puts the pixel font beside the program.
     if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/font/04B_24.TTF")))
         QSKIP("the fonts are not beside the test program");
     QVERIFY(!LuUtils::pixelFontFamily().isEmpty());
     QCOMPARE(LuUtils::pixelFontFamily(), LuUtils::pixelFontFamily());
-    QVERIFY(!LuUtils::pingFangFontFamily().isEmpty());
 }
 
 void TstLuUtils::readmeIni()

@@ -23,6 +23,7 @@
 #include "mine/lucoursedetailtitlewidget.h"
 #include "mine/luhomeworktryagainwidget.h"
 #include "mine/lupreviewdatawidget.h"
+#include "widgets/luimageview.h"
 #include "mine/lustudentminecontroller.h"
 #include "mine/lustudentminecoursedetailwidget.h"
 #include "mine/lustudentmineneterrorwidget.h"
@@ -296,6 +297,23 @@ void TestMineDetailPage::previewTileOpensTheVideo()
     const LuCourseDetailInfo lesson = m_store->mineCourseDetailInfo();
     QVERIFY(!lesson.courseCnName.isEmpty());
     QCOMPARE(tile->title(), lesson.courseCnName + QLatin1Char(' ') + lesson.courseEnName);
+
+    // The play button is transparent: beside its icon the tile shows through it unchanged.
+    QPushButton* play = tile->playButton();
+    QTRY_VERIFY(play->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->imageView()->imagePath().isEmpty(), 10000);
+    const QImage withButton = tile->grab().toImage();
+    play->hide();
+    const QImage without = tile->grab().toImage();
+    play->show();
+    const QRect icon(
+        play->geometry().center() - QPoint(play->iconSize().width(), play->iconSize().height()) / 2, play->iconSize());
+    int changed = 0;
+    for (int y = play->y(); y < play->y() + play->height(); ++y) {
+        for (int x = play->x(); x < play->x() + play->width(); ++x)
+            changed += !icon.adjusted(-2, -2, 2, 2).contains(x, y) && withButton.pixel(x, y) != without.pixel(x, y);
+    }
+    QVERIFY2(changed == 0, qPrintable(QStringLiteral("%1 pixels of the tile hidden by the button").arg(changed)));
 
     // The play button hands the lesson's preview video to the preview page, which then opens it.
     m_host->m_page = 1;

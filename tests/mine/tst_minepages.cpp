@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <QLabel>
 #include <QScrollArea>
 #include <QSettings>
@@ -10,6 +12,7 @@
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
 #include "core/lustudentsettings.h"
+#include "core/luutils.h"
 #include "homework/lustarscorewidget.h"
 #include "homeworkroutes.h"
 #include "localservice.h"
@@ -32,6 +35,7 @@
 #include "model/lustudentdatamanager.h"
 #include "studentroutes.h"
 #include "support/messageboxdriver.h"
+#include "support/picturecheck.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lumessagebox.h"
 #include "widgets/luntitlewidget.h"
@@ -92,6 +96,7 @@ private slots:
     void starsFromScore_data();
     void starsFromScore();
     void agreementLeadsBackToAbout();
+    void agreementLinkShowsWhole();
     void previewCompletionPrompt();
 
 private:
@@ -118,6 +123,8 @@ void TestMinePages::initTestCase()
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverPurchase"), m_service.baseUrl());
     settings.sync();
     LuPathManager::instance();
+    // As the start-up does, so that the screens' texts come out in the faces they were laid out for.
+    LuUtils::substituteUiFonts();
     m_store = LuStudentDataManager::instance();
     LuMainWindow* window = LuMainWindow::instance();
     m_host = new PageHost;
@@ -460,6 +467,26 @@ void TestMinePages::agreementLeadsBackToAbout()
     clickBack(m_mine->stack()->currentWidget());
     QCOMPARE(m_mine->stack()->currentWidget()->objectName(), QStringLiteral("LuStudentMineAboutWidget"));
     QTRY_COMPARE_WITH_TIMEOUT(requests(QStringLiteral("/pay/customerrules")), 2, 15000);
+}
+
+void TestMinePages::agreementLinkShowsWhole()
+{
+    show(LuMineAboutPage);
+    LuAboutWidget* about = m_mine->aboutWidget()->aboutWidget();
+    QTRY_VERIFY(about->isVisible());
+    const QImage picture = about->grab().toImage();
+    const QRect box = about->agreeButton()->geometry();
+    // Where the link's line lies: from its place in the panel, at the panel's scale.
+    const double s = about->width() / 952.0;
+    QCOMPARE(box.left(), int(52 * s));
+    QVERIFY(std::abs(box.center().y() - int(544 * s)) <= 2);
+    // The whole text lies inside the box: a text cut at the box's ends reaches its edges.
+    const QColor panel = picture.pixelColor(box.left() - 1, box.center().y());
+    const QRect ink = LuPictureCheck::inkBounds(picture, box, panel);
+    QVERIFY(ink.width() > box.width() / 2);
+    QString seen;
+    QDebug(&seen) << "text" << ink << "in" << box;
+    QVERIFY2(box.adjusted(1, 1, -1, -1).contains(ink), qPrintable(seen));
 }
 
 void TestMinePages::previewCompletionPrompt()

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTreeView>
@@ -14,6 +16,7 @@
 #include "app/lumainwindow.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
+#include "core/luutils.h"
 #include "homeworkroutes.h"
 #include "localservice.h"
 #include "mine/lubirthdaydateselection.h"
@@ -26,6 +29,7 @@
 #include "model/lustudentdatamanager.h"
 #include "studentroutes.h"
 #include "support/messageboxdriver.h"
+#include "support/picturecheck.h"
 #include "widgets/luimageview.h"
 #include "widgets/lumessagebox.h"
 #include "widgets/luntitlewidget.h"
@@ -85,6 +89,9 @@ private slots:
     void storedNamesAreSentWhole_data();
     void storedNamesAreSentWhole();
     void pickerOpensOnAWholeDate();
+    void pickerListsShowFiveReadableEntries_data();
+    void pickerListsShowFiveReadableEntries();
+    void birthdayShowsWhole();
     void discardRestoresTheSavedPicture();
     void pictureDialogListsPictures();
     void pictureFilesThatAreRefused_data();
@@ -114,6 +121,8 @@ void TestProfilePage::initTestCase()
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), m_service.baseUrl());
     settings.sync();
     LuPathManager::instance();
+    // As the start-up does, so that the texts come out in the faces they were laid out for.
+    LuUtils::substituteUiFonts();
     LuMainWindow::instance()->resize(1280, 720);
     m_page = new LuStudentMineInformationWidget;
     m_page->resize(1345, 1020);
@@ -568,6 +577,57 @@ void TestProfilePage::pickerOpensOnAWholeDate()
     QVERIFY(!m_picker->isVisible());
 }
 
+void TestProfilePage::pickerListsShowFiveReadableEntries_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("years") << 0 << "2014年";
+    QTest::newRow("months") << 1 << "06 月";
+    QTest::newRow("days") << 2 << "01 日";
+}
+
+void TestProfilePage::pickerListsShowFiveReadableEntries()
+{
+    QFETCH(int, box);
+    QFETCH(QString, current);
+    m_card->birthdayItem()->rightButton()->click();
+    QVERIFY(m_picker->isVisible());
+    QComboBox* combo = box == 0 ? m_picker->yearBox() : box == 1 ? m_picker->monthBox() : m_picker->dayBox();
+    QCOMPARE(combo->currentText(), current);
+    combo->showPopup();
+    auto close = qScopeGuard([combo] { combo->hidePopup(); });
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->window()->isVisible());
+    // A short list under the box, not a column over the screen: five entries at most, the current
+    // one among them.
+    const QRect row = list->visualRect(list->currentIndex());
+    QVERIFY(row.height() > 0);
+    QVERIFY2(list->window()->height() < 6 * row.height(),
+        qPrintable(QStringLiteral("%1 for rows of %2").arg(list->window()->height()).arg(row.height())));
+    QVERIFY(list->viewport()->rect().contains(row));
+    // The current entry reads white on the selection blue.
+    const QImage picture = list->viewport()->grab().toImage();
+    QVERIFY2(LuPictureCheck::colourShare(picture, row, QColor(87, 165, 231)) > 0.5,
+        qPrintable(QString::number(LuPictureCheck::colourShare(picture, row, QColor(87, 165, 231)))));
+    QVERIFY(LuPictureCheck::colourShare(picture, row, Qt::white, 30) > 0.02);
+}
+
+void TestProfilePage::birthdayShowsWhole()
+{
+    QCOMPARE(m_card->birthdayItem()->text(), QStringLiteral("2014.06.01"));
+    QLineEdit* field = m_card->birthdayItem()->lineEdit();
+    const QImage picture = m_card->grab().toImage();
+    const QRect box(field->mapTo(m_card, QPoint(0, 0)), field->size());
+    const QColor card = picture.pixelColor(box.left() - 1, box.center().y());
+    // All ten characters inside the field: a text too wide for it scrolls and loses its first digit
+    // at the field's left edge.
+    const QRect ink = LuPictureCheck::inkBounds(picture, box, card);
+    QVERIFY(ink.width() > box.width() / 2);
+    QString seen;
+    QDebug(&seen) << "text" << ink << "in" << box;
+    QVERIFY2(box.adjusted(1, 1, -1, -1).contains(ink), qPrintable(seen));
+}
+
 void TestProfilePage::discardRestoresTheSavedPicture()
 {
     LuImageView* head = m_card->headItem()->imageView();
@@ -597,6 +657,7 @@ void TestProfilePage::pictureDialogListsPictures()
     QFile(folder + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
 
     bool listed = false;
+    bool framed = false;
     QStringList filters;
     QString title;
     // Qt's own dialog, read and answered from the event loop while the card waits in exec().
@@ -612,6 +673,23 @@ void TestProfilePage::pictureDialogListsPictures()
             return;
         filters = dialog->nameFilters();
         title = dialog->windowTitle();
+        // A dialog of its own look, whose buttons have their frames: the card's sheet would leave
+        // only their captions on a transparent ground.
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (buttons && QTest::qWaitForWindowExposed(dialog)) {
+            const QImage look = dialog->grab().toImage();
+            QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+            const QRect box(cancel->mapTo(dialog, QPoint(0, 0)), cancel->size());
+            const QColor ground = look.pixelColor(box.left() - 3, box.center().y());
+            // A frame: the button's outermost rows and columns stand out from the ground around it.
+            const double edgesOnGround
+                = (LuPictureCheck::colourShare(look, QRect(box.left(), box.top(), box.width(), 1), ground)
+                      + LuPictureCheck::colourShare(look, QRect(box.left(), box.bottom(), box.width(), 1), ground)
+                      + LuPictureCheck::colourShare(look, QRect(box.left(), box.top(), 1, box.height()), ground)
+                      + LuPictureCheck::colourShare(look, QRect(box.right(), box.top(), 1, box.height()), ground))
+                / 4;
+            framed = edgesOnGround < 0.5;
+        }
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
         QStringList names;
         if (list) {
@@ -629,6 +707,7 @@ void TestProfilePage::pictureDialogListsPictures()
     });
     m_card->headItem()->rightButton()->click();
     QCOMPARE(title, QStringLiteral("打开图片"));
+    QVERIFY(framed);
     QCOMPARE(filters, QStringList { QStringLiteral("Images (*.png *.jpg *.jpeg)") });
     QVERIFY(listed);
     QCOMPARE(m_card->headItem()->imageView()->imagePath(), folder + QStringLiteral("/face.png"));

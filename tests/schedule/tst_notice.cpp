@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/lumainwindow.h"
+#include "core/luutils.h"
 #include "frame/lustudentwidget.h"
 #include "model/lustudentdatamanager.h"
 #include "schedule/lucoursepartdetailwidget.h"
@@ -21,6 +22,7 @@
 #include "schedulefixture.h"
 #include "scheduleroutes.h"
 #include "support/messageboxdriver.h"
+#include "support/picturecheck.h"
 
 using lutest::ScheduleRoutes;
 
@@ -50,6 +52,8 @@ private slots:
     void enteringLoadsCourseThenLessons();
     void lockedRowIsRefused();
     void rowOpensDetailWithPageNumber();
+    void pageButtonsShowWhole();
+    void pageNumbersShowWhole();
     void detailSkipsLockedLessons();
     void backReloads();
     void failedLoadShowsErrorPage_data();
@@ -75,6 +79,8 @@ private:
 
 void TestNotice::initTestCase()
 {
+    // As the start-up does, so that the texts come out in the faces they were laid out for.
+    LuUtils::substituteUiFonts();
     QVERIFY(fixture.start());
     fixture.window()->setCurrentPage(1);
     area = fixture.frame()->findChild<LuStudentNoticeClassWidget*>();
@@ -133,6 +139,55 @@ void TestNotice::rowOpensDetailWithPageNumber()
     QCOMPARE(area->detailPage()->pager()->frontCard()->coursePartDetailInfo().enName, QStringLiteral("Colours"));
     // The total counts the locked lessons too.
     QCOMPARE(pageText(), QStringLiteral("3/10"));
+}
+
+void TestNotice::pageButtonsShowWhole()
+{
+    LuStudentNoticeClassDetailWidget* detail = area->detailPage();
+    QTRY_VERIFY(detail->isVisible());
+    for (const QString& name : { QStringLiteral("previousButton"), QStringLiteral("nextButton") }) {
+        auto* button = detail->findChild<QPushButton*>(name);
+        QVERIFY(button->isVisible());
+        // They reach over the lesson card's edges: there too the page shows the button's picture,
+        // not the card over it. Wherever the picture draws, the page changes with the button.
+        QVERIFY(button->geometry().intersects(detail->pager()->geometry()));
+        const QImage picture = button->grab().toImage();
+        const QImage withButton = detail->grab(button->geometry()).toImage();
+        button->hide();
+        const QImage without = detail->grab(button->geometry()).toImage();
+        button->show();
+        int drawn = 0;
+        int covered = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) < 128)
+                    continue;
+                ++drawn;
+                covered += withButton.pixel(x, y) == without.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QVERIFY(drawn > picture.width() * picture.height() / 2);
+        QVERIFY2(
+            covered == 0, qPrintable(QStringLiteral("%1: %2 of %3 pixels covered").arg(name).arg(covered).arg(drawn)));
+    }
+}
+
+void TestNotice::pageNumbersShowWhole()
+{
+    LuStudentNoticeClassDetailWidget* detail = area->detailPage();
+    QTRY_VERIFY(detail->isVisible());
+    const QImage page = detail->grab().toImage();
+    for (const QString& name : { QStringLiteral("mCurrentIndexPageNumLabel"), QStringLiteral("mPageNumSlashLabel"),
+             QStringLiteral("mTotalIndexPageNumLabel") }) {
+        const QRect box = detail->findChild<QLabel*>(name)->geometry();
+        // The digits lie inside their box: digits cut by it reach its edge.
+        const QColor ground = page.pixelColor(box.left() - 2, box.top());
+        const QRect ink = LuPictureCheck::inkBounds(page, box, ground);
+        QVERIFY(!ink.isEmpty());
+        QString seen;
+        QDebug(&seen) << name << ink << "in" << box;
+        QVERIFY2(box.adjusted(0, 1, 0, -1).contains(ink), qPrintable(seen));
+    }
 }
 
 void TestNotice::detailSkipsLockedLessons()

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "localservice.h"
+#include "mp3composer.h"
 #include "studentroutes.h"
 
 namespace lutest {
@@ -218,8 +219,8 @@ HomeworkRoutes::HomeworkRoutes(LocalService& service, const QString& mediaDir)
         result.insert(QStringLiteral("score"), submission.score);
         return dataReply(result);
     });
-    // The work audio: the submitted recordings one after the other (MP3 frames join without a
-    // container).
+    // The work audio: the submitted recordings one after the other, in one MP3 whose header tells
+    // the length of the whole.
     service.addRoute(get, QStringLiteral("/homework-works/[0-9]+\\.mp3"), [state](const RecordedRequest& request) {
         const int classSchId = request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
         QStringList urls;
@@ -228,9 +229,10 @@ HomeworkRoutes::HomeworkRoutes(LocalService& service, const QString& mediaDir)
             urls = state->submissions.value(classSchId).audioUrls;
         }
         Reply reply;
-        QByteArray audio;
+        QList<QByteArray> recordings;
         for (const QString& url : urls)
-            audio += state->service->uploadedFile(url);
+            recordings.append(state->service->uploadedFile(url));
+        const QByteArray audio = Mp3Composer::compose(recordings);
         if (audio.isEmpty()) {
             reply.status = 404;
             reply.rawBody = QByteArray("not found");

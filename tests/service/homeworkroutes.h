@@ -15,7 +15,8 @@ class LocalService;
 // class has a homework of two questions with real question and model-answer clips and pictures
 // (made by scripts/make-homework-media.sh and served under /homework-media/), the performance list
 // of its three students with a classmate's finished work, and a submission that the service turns
-// into the student's work audio: the uploaded recordings one after the other.
+// into the student's work audio: the uploaded recordings one after the other, in one MP3 whose
+// header tells the length of the whole (Mp3Composer).
 //
 // Until a homework is handed in, the student's record has no score and no work. After it, the record
 // carries the score (five times the share of smiling answers) and, once the work is "composed", its

@@ -140,8 +140,24 @@ MineRoutes::MineRoutes(LocalService& service, const QString& mediaDir)
     : m_state(std::make_shared<State>())
 {
     m_state->service = &service;
-    if (!mediaDir.isEmpty() && QDir(mediaDir).exists())
+    if (!mediaDir.isEmpty() && QDir(mediaDir).exists()) {
         service.server().set_mount_point(s_mediaPath, QFile::encodeName(mediaDir).toStdString());
+        // The head picture that the sign-in and refresh answers name is the profile's picture.
+        const QString portrait = QDir(mediaDir).filePath(QStringLiteral("portrait.png"));
+        service.addRoute(QStringLiteral("GET"), QStringLiteral("/uploads/sample/portrait\\.png"),
+            [portrait](const RecordedRequest&) {
+                Reply reply;
+                QFile file(portrait);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    reply.status = 404;
+                    reply.rawBody = QByteArray("not found");
+                    return reply;
+                }
+                reply.rawBody = file.readAll();
+                reply.contentType = "image/png";
+                return reply;
+            });
+    }
 
     const std::shared_ptr<State> state = m_state;
     const QString get = QStringLiteral("GET");

@@ -12,7 +12,8 @@ namespace lutest {
 class LocalService;
 
 // The personal centre of the local service, over the student and homework routes: the sample
-// student with a head picture, awards and an MVP count whose profile can be saved (what a PUT of
+// student with a head picture (also at the address that the sign-in and refresh answers give),
+// awards and an MVP count whose profile can be saved (what a PUT of
 // "/qm-common/user/<id>" stores, the user record answers from then on); three class records with
 // covers, one with markup in its names and a teacher's name too long to show whole; the second
 // lesson's homework done, with its work audio; lesson details with a preview video; and the H5

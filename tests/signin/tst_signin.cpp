@@ -105,6 +105,7 @@ private slots:
 private:
     void setApi(const QString& api);
     void signInThroughForm(const QString& phone, const QString& code);
+    void expectNoSignInWithOldCode();
     QList<RecordedRequest> reportsSince(int from) const;
 
     LocalService m_service;
@@ -188,6 +189,19 @@ void TestSignin::signInThroughForm(const QString& phone, const QString& code)
 QList<RecordedRequest> TestSignin::reportsSince(int from) const
 {
     return m_service.requestsTo(QStringLiteral("/qm-client/opt-detail")).mid(from);
+}
+
+void TestSignin::expectNoSignInWithOldCode()
+{
+    // The code field is empty again: one press of the sign-in button sends nothing.
+    QVERIFY(m_card->codeLineEdit()->lineEdit()->text().isEmpty());
+    const int signIns = m_service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).size();
+    m_card->loginButton()->click();
+    QVERIFY(m_card->isErrorVisible());
+    QCOMPARE(m_card->errorText(), QStringLiteral("手机号或验证码不能为空"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).size(), signIns);
+    QCOMPARE(m_central->currentPage(), 0);
 }
 
 void TestSignin::freshProfileShowsEmptyForm()
@@ -447,6 +461,8 @@ void TestSignin::tokenErrorSignsOutOnce()
     const int refreshes = m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size();
     m_boxes.shown = 0;
     m_boxes.texts.clear();
+    // The code of the sign-in is still in its field when the account is taken over elsewhere.
+    m_card->codeLineEdit()->lineEdit()->setText(QString::fromLatin1(SigninRoutes::s_sampleCode));
     m_routes->setAnswerAllWithTokenError(true);
     // The student was handing in a homework.
     LuStudentDataManager::instance()->setHomeworkRunning(true);
@@ -482,6 +498,7 @@ void TestSignin::tokenErrorSignsOutOnce()
     QVERIFY(LuStudentSettings::accessToken().isEmpty());
     QCOMPARE(m_card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
     QVERIFY(m_card->codeLineEdit()->lineEdit()->hasFocus());
+    expectNoSignInWithOldCode();
     QCOMPARE(m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).size(), refreshes);
     // The student's records are forgotten with the token.
     QCOMPARE(LuStudentDataManager::instance()->userData().id, -1);
@@ -542,10 +559,12 @@ void TestSignin::logoutForgetsStudent()
 {
     QCOMPARE(m_central->currentPage(), 1);
     m_service.clearRequests();
+    m_card->codeLineEdit()->lineEdit()->setText(QString::fromLatin1(SigninRoutes::s_sampleCode));
     LuStudentLoginController::instance()->logout();
     QCOMPARE(m_central->currentPage(), 0);
     QVERIFY(LuStudentSettings::accessToken().isEmpty());
     QCOMPARE(m_card->phoneLineEdit()->lineEdit()->text(), QStringLiteral("13800138000"));
+    expectNoSignInWithOldCode();
     QVERIFY(LuStudentDataManager::instance()->userData().enName.isEmpty());
     QCoreApplication::processEvents();
     QVERIFY(m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).isEmpty());

@@ -10,6 +10,7 @@
 #include "signin/lunloginroundrectwidget.h"
 #include "signin/lustudentloginwidget.h"
 #include "signin/nenterlineedit.h"
+#include "support/messagerecorder.h"
 #include "widgets/luchartletbutton.h"
 
 // The sign-in card on its own, and the engine start's App ID choice.
@@ -23,6 +24,7 @@ private slots:
     void returnMovesFocusThenSignsIn();
     void codeButtonWithEmptyPhone();
     void codeCountdown();
+    void stylesParseWithoutWarnings();
     void pagePlacesCardByIntegerHalves_data();
     void pagePlacesCardByIntegerHalves();
     void appIdFollowsServerMode_data();
@@ -126,6 +128,23 @@ void TestSigninForm::codeCountdown()
     QVERIFY(!button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("获取验证码"));
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("59s重新获取"), 2500);
+}
+
+void TestSigninForm::stylesParseWithoutWarnings()
+{
+    // The rows' and the code button's transparent backgrounds, laid out and drawn in both of the
+    // button's states.
+    LuMessageRecorder messages;
+    LuNLoginRoundRectWidget card;
+    card.resize(730, 561);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    card.grab();
+    QTest::keyClicks(card.phoneLineEdit()->lineEdit(), QStringLiteral("13800138000"));
+    QTest::mouseClick(card.codeLineEdit()->codeButton(), Qt::LeftButton);
+    card.resize(1000, 768);
+    card.grab();
+    QCOMPARE(messages.containing(QStringLiteral("QCss")), QStringList());
 }
 
 void TestSigninForm::pagePlacesCardByIntegerHalves_data()
