@@ -3,29 +3,33 @@
 // hub with the teacher on video and audio) and runs two children of itself one after the other:
 //   class  the program's main window and live classroom, which signs in to the classroom and stays in
 //          class for the time given, with the teacher's video and the courseware page;
-//   bare   a plain QWebEngineView of the courseware view's size showing the same page for that time.
-// Each child reads its whole process tree (itself and every web engine process below it) once it
-// shows the page and again at the end of the time: the sums over the tree of the resident set
-// (VmRSS, which counts pages shared between the processes once per process) and of the proportional
-// set (Pss, which shares them out), and the CPU time (user + system) the tree used in between. The
-// goal is a class at most 1.5 times the bare view's memory, taken on the proportional sums.
+//   bare   a plain QWebEngineView window of the program's window size (1920 x 1080) showing the same
+//          page for that time.
+// Both wait in their event loops (a timer ends the time). Each reads its whole process tree (itself
+// and every web engine process below it) once it shows the page and again at the end of the time:
+// the sums over the tree of the resident set (VmRSS, which counts pages shared between the
+// processes once per process) and of the proportional set (Pss, which shares them out), and the CPU
+// time (user + system) and wake-ups (voluntary context switches) the tree used in between, with the
+// main process's threads by name. The class runs twice: with the test-pattern camera on (its
+// picture drawn, shown and sent) and off (no camera: the tile stays empty), each beside its own bare
+// run. The goal is a class at most 1.5 times the bare view's memory, taken on the proportional sums.
 // Usage: bench_liveclass_memory [--seconds N] [benchmark flags].
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <functional>
+#include <memory>
 
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
@@ -39,8 +43,8 @@
 #include "core/threadmanager.h"
 #include "coursewareroutes.h"
 #include "localservice.h"
+#include "procusage.h"
 #include "model/lustudentdatamanager.h"
-#include "processtree.h"
 #include "rtchub.h"
 #include "rtcpeer.h"
 #include "studentroutes.h"
@@ -51,12 +55,52 @@ constexpr int s_lessonId = 3001;
 constexpr int s_teacherId = 9001;
 int s_seconds = 60;
 
-// The tree at the end of the time, with the CPU time used since `start`.
-void printUsage(const Usage& start, const Usage& end)
+// The program's window and the bare view's, alike.
+const QRect s_windowGeometry(0, 0, 1920, 1080);
+// Checks, before the measured time only, whether the class has been entered.
+constexpr int s_entryCheckMs = 50;
+constexpr int s_entryTimeoutMs = 30000;
+
+struct Usage {
+    double selfRssKb = 0;
+    double treeRssKb = 0;
+    double treePssKb = 0;
+    double selfCpuMs = 0;
+    double treeCpuMs = 0;
+    double selfWakeups = 0;
+    double treeWakeups = 0;
+    int processes = 0;
+    QList<lubench::ThreadUsage> threads;
+};
+
+// In a child: reads the tree now and, the time later, again; prints memory at the end, the CPU
+// time and wake-ups in between and the main process's threads, then calls `done`.
+void measure(std::function<void()> done)
 {
-    std::printf("LU-USAGE %.0f %.0f %.0f %.0f %.0f %d\n", end.selfRssKb, end.treeRssKb, end.treePssKb,
-        end.selfCpuMs - start.selfCpuMs, end.treeCpuMs - start.treeCpuMs, end.processes);
-    std::fflush(stdout);
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto start = std::make_shared<QList<lubench::ProcessUsage>>(lubench::readTree(self, false));
+    QTimer::singleShot(s_seconds * 1000, qApp, [start, self, done] {
+        const QList<lubench::ProcessUsage> used = lubench::difference(*start, lubench::readTree(self));
+        double rss = 0;
+        double pss = 0;
+        double cpu = 0;
+        qint64 wakeups = 0;
+        for (const lubench::ProcessUsage& process : used) {
+            rss += process.rssKb;
+            pss += process.pssKb;
+            cpu += process.cpuMs;
+            wakeups += process.wakeups();
+        }
+        const lubench::ProcessUsage& main = used.first();
+        for (const lubench::ThreadUsage& thread : lubench::threadsByName(main)) {
+            std::printf("LU-THREAD %lld %.1f %lld %s\n", static_cast<long long>(thread.tid), thread.cpuMs,
+                static_cast<long long>(thread.wakeups), qPrintable(thread.name));
+        }
+        std::printf("LU-USAGE %.0f %.0f %.0f %.1f %.1f %lld %lld %d\n", main.rssKb, rss, pss, main.cpuMs, cpu,
+            static_cast<long long>(main.wakeups()), static_cast<long long>(wakeups), int(used.size()));
+        std::fflush(stdout);
+        done();
+    });
 }
 
 // A child: the live classroom of the program, in class for the time given.
@@ -86,21 +130,30 @@ int runClass(const QString& api, const QString& classroom, const QString& hub)
     LuMainWindow* window = LuMainWindow::instance();
     auto* central = new LuStudentCentralWidget(window);
     window->setCentralWidget(central);
-    window->setGeometry(0, 0, 1920, 1080);
+    window->setGeometry(s_windowGeometry);
     window->show();
 
     window->showWait();
     LuStudentWebSocktController::instance()->socketLogin();
-    QDeadlineTimer entry(30000);
-    while (!entry.hasExpired() && !(store->isInLiveRoom() && central->currentPage() == 2))
-        QTest::qWait(50);
-    if (!store->isInLiveRoom()) {
+    // Until the class is entered a timer looks; from then on nothing of this child's runs until the
+    // time is up.
+    QTimer entry;
+    QTimer entryLimit;
+    entryLimit.setSingleShot(true);
+    QObject::connect(&entryLimit, &QTimer::timeout, [] {
         std::fprintf(stderr, "class child: the class was not entered\n");
-        return 1;
-    }
-    const Usage start = measureTree();
-    QTest::qWait(s_seconds * 1000);
-    printUsage(start, measureTree());
+        QCoreApplication::exit(1);
+    });
+    QObject::connect(&entry, &QTimer::timeout, [&entry, &entryLimit, store, central] {
+        if (!(store->isInLiveRoom() && central->currentPage() == 2))
+            return;
+        entry.stop();
+        entryLimit.stop();
+        measure([] { QCoreApplication::exit(0); });
+    });
+    entry.start(s_entryCheckMs);
+    entryLimit.start(s_entryTimeoutMs);
+    const int result = QCoreApplication::exec();
 
     LuStudentLiveController::instance()->quit();
     LuStudentLiveController::destroyInstance();
@@ -108,7 +161,7 @@ int runClass(const QString& api, const QString& classroom, const QString& hub)
     LuMainWindow::deleteInstance();
     AgoraObject::destroyInstance();
     ThreadManager::releaseThreads();
-    return 0;
+    return result;
 }
 
 // The page of the bare view: what it asks by prompt or alert goes unanswered, as in a view with no
@@ -123,27 +176,28 @@ protected:
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
 };
 
-// A child: a bare web view of the courseware view's size showing the same page.
+// A child: a bare web view window of the program's window size showing the same page.
 int runBare(const QString& page)
 {
     QWebEngineView view;
     view.setPage(new BarePage(&view));
-    view.resize(835, 469);
+    view.setGeometry(s_windowGeometry);
     view.show();
-    bool loaded = false;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
-    view.load(QUrl(page));
-    QDeadlineTimer entry(30000);
-    while (!entry.hasExpired() && !loaded)
-        QTest::qWait(50);
-    if (!loaded) {
+    QTimer entry;
+    entry.setSingleShot(true);
+    QObject::connect(&entry, &QTimer::timeout, [] {
         std::fprintf(stderr, "bare child: the page did not load\n");
-        return 1;
-    }
-    const Usage start = measureTree();
-    QTest::qWait(s_seconds * 1000);
-    printUsage(start, measureTree());
-    return 0;
+        QCoreApplication::exit(1);
+    });
+    entry.start(s_entryTimeoutMs);
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&entry](bool ok) {
+        if (!ok || !entry.isActive())
+            return;
+        entry.stop();
+        measure([] { QCoreApplication::exit(0); });
+    });
+    view.load(QUrl(page));
+    return QCoreApplication::exec();
 }
 
 // The services of both children, in this process.
@@ -169,49 +223,82 @@ struct Services {
         options.uid = s_teacherId;
         teacher = std::make_unique<lutest::RtcPeer>(options);
         teacher->start();
-        QDeadlineTimer joined(10000);
-        while (!joined.hasExpired() && !teacher->isJoined())
-            QTest::qWait(20);
+        // The hub answers from this thread's event loop.
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [this, &loop] {
+            if (teacher->isJoined())
+                loop.quit();
+        });
+        check.start(20);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
         return teacher->isJoined();
     }
 };
 Services* s_services = nullptr;
 
 // Runs a child to its end and reads its report; on failure says why on the error output.
-bool runChild(const QStringList& arguments, Usage* usage)
+bool runChild(const QStringList& arguments, bool camera, Usage* usage)
 {
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments(arguments);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LU_RTC_TEST_CAMERA"), camera ? QStringLiteral("1") : QStringLiteral("0"));
+    child.setProcessEnvironment(environment);
     // The services answer from this thread's event loop: wait while running it.
-    QDeadlineTimer deadline((s_seconds + 120) * 1000);
-    while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(50);
+    QEventLoop loop;
+    QObject::connect(&child, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot((s_seconds + 120) * 1000, &loop, &QEventLoop::quit);
+    child.start();
+    loop.exec();
     if (child.state() != QProcess::NotRunning) {
         std::fprintf(stderr, "%s child: no end after %d s\n", qPrintable(arguments.value(1)), s_seconds + 120);
         child.kill();
         child.waitForFinished();
         return false;
     }
+    usage->threads.clear();
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("LU-USAGE "))
-            continue;
-        const QList<QByteArray> values = line.mid(9).split(' ');
-        if (values.size() != 6)
-            break;
-        *usage = { values.at(0).toDouble(), values.at(1).toDouble(), values.at(2).toDouble(), values.at(3).toDouble(),
-            values.at(4).toDouble(), values.at(5).toInt() };
-        return true;
+        const QList<QByteArray> values = line.split(' ');
+        if (line.startsWith("LU-THREAD ") && values.size() >= 5) {
+            lubench::ThreadUsage thread;
+            thread.tid = values.at(1).toLongLong();
+            thread.cpuMs = values.at(2).toDouble();
+            thread.wakeups = values.at(3).toLongLong();
+            thread.name = QString::fromUtf8(values.mid(4).join(' '));
+            usage->threads.append(thread);
+        } else if (line.startsWith("LU-USAGE ") && values.size() == 9) {
+            usage->selfRssKb = values.at(1).toDouble();
+            usage->treeRssKb = values.at(2).toDouble();
+            usage->treePssKb = values.at(3).toDouble();
+            usage->selfCpuMs = values.at(4).toDouble();
+            usage->treeCpuMs = values.at(5).toDouble();
+            usage->selfWakeups = values.at(6).toDouble();
+            usage->treeWakeups = values.at(7).toDouble();
+            usage->processes = values.at(8).toInt();
+            return true;
+        }
     }
     std::fprintf(stderr, "%s child: no report (exit %s %d)\n", qPrintable(arguments.value(1)),
         child.exitStatus() == QProcess::NormalExit ? "code" : "by signal", child.exitCode());
     return false;
 }
 
+void printThreads(const char* who, const Usage& usage)
+{
+    for (const lubench::ThreadUsage& thread : usage.threads) {
+        std::printf("  %-6s %-18s x%-3lld %7.0f ms %8.1f wake-ups/s\n", who, qPrintable(thread.name),
+            static_cast<long long>(thread.tid), thread.cpuMs, double(thread.wakeups) / s_seconds);
+    }
+}
+
 void BM_InClassBesideBareView(benchmark::State& state)
 {
+    const bool camera = state.range(0) != 0;
     Usage inClass;
     Usage bare;
     for (auto _ : state) {
@@ -219,14 +306,19 @@ void BM_InClassBesideBareView(benchmark::State& state)
             + QStringLiteral("/page1/0");
         if (!runChild({ QStringLiteral("--child"), QStringLiteral("class"), s_services->http.baseUrl(),
                           s_services->classroom.url(), s_services->hub.url(), QString::number(s_seconds) },
-                &inClass)
-            || !runChild(
-                { QStringLiteral("--child"), QStringLiteral("bare"), page, QString::number(s_seconds) }, &bare)) {
+                camera, &inClass)
+            || !runChild({ QStringLiteral("--child"), QStringLiteral("bare"), page, QString::number(s_seconds) },
+                camera, &bare)) {
             state.SkipWithError("a child did not report");
             return;
         }
         state.SetIterationTime(double(s_seconds));
     }
+    std::printf(
+        "\nIn class with the test camera %s, %d s: threads of the main processes\n", camera ? "on" : "off", s_seconds);
+    printThreads("class", inClass);
+    printThreads("bare", bare);
+    std::fflush(stdout);
     state.counters["class_tree_rss_MB"] = inClass.treeRssKb / 1024;
     state.counters["bare_tree_rss_MB"] = bare.treeRssKb / 1024;
     state.counters["class_tree_pss_MB"] = inClass.treePssKb / 1024;
@@ -237,12 +329,24 @@ void BM_InClassBesideBareView(benchmark::State& state)
     state.counters["rss_ratio"] = bare.treeRssKb > 0 ? inClass.treeRssKb / bare.treeRssKb : 0;
     state.counters["class_cpu_s"] = inClass.treeCpuMs / 1000;
     state.counters["bare_cpu_s"] = bare.treeCpuMs / 1000;
+    state.counters["cpu_ratio"] = bare.treeCpuMs > 0 ? inClass.treeCpuMs / bare.treeCpuMs : 0;
     state.counters["class_main_cpu_s"] = inClass.selfCpuMs / 1000;
     state.counters["bare_main_cpu_s"] = bare.selfCpuMs / 1000;
+    state.counters["main_cpu_ratio"] = bare.selfCpuMs > 0 ? inClass.selfCpuMs / bare.selfCpuMs : 0;
+    state.counters["class_main_wakeups_per_s"] = inClass.selfWakeups / s_seconds;
+    state.counters["bare_main_wakeups_per_s"] = bare.selfWakeups / s_seconds;
+    state.counters["class_tree_wakeups_per_s"] = inClass.treeWakeups / s_seconds;
+    state.counters["bare_tree_wakeups_per_s"] = bare.treeWakeups / s_seconds;
     state.counters["class_processes"] = inClass.processes;
     state.counters["bare_processes"] = bare.processes;
 }
-BENCHMARK(BM_InClassBesideBareView)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_InClassBesideBareView)
+    ->ArgName("camera")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -254,7 +358,6 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("LU_RTC_TEST_CAMERA", "1");
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -38,8 +38,8 @@
 #include "core/threadmanager.h"
 #include "coursewareroutes.h"
 #include "localservice.h"
+#include "procusage.h"
 #include "model/lustudentdatamanager.h"
-#include "processtree.h"
 #include "studentroutes.h"
 
 namespace {
@@ -50,6 +50,23 @@ int s_rate = 1000;
 int s_settleSeconds = 60;
 
 // What the child saw of its memory, in kB.
+// Resident memory of this process and of its whole tree (the web engine's processes), in kB.
+struct Resident {
+    double selfKb = 0;
+    double treeKb = 0;
+};
+
+Resident resident()
+{
+    Resident now;
+    const QList<lubench::ProcessUsage> tree = lubench::readTree(QCoreApplication::applicationPid());
+    for (const lubench::ProcessUsage& process : tree)
+        now.treeKb += process.rssKb;
+    if (!tree.isEmpty())
+        now.selfKb = tree.first().rssKb;
+    return now;
+}
+
 struct Memory {
     double beforeSelf = 0;
     double beforeTree = 0;
@@ -103,9 +120,9 @@ int runClass(const QString& api, const QString& classroom)
     QTest::qWait(3000);
 
     Memory memory;
-    const Usage before = measureTree();
-    memory.beforeSelf = memory.peakSelf = before.selfRssKb;
-    memory.beforeTree = memory.peakTree = before.treeRssKb;
+    const Resident before = resident();
+    memory.beforeSelf = memory.peakSelf = before.selfKb;
+    memory.beforeTree = memory.peakTree = before.treeKb;
     std::printf("LU-READY\n");
     std::fflush(stdout);
     QElapsedTimer clock;
@@ -113,16 +130,16 @@ int runClass(const QString& api, const QString& classroom)
     bool floodEndTaken = false;
     while (clock.elapsed() < qint64(s_floodSeconds + s_settleSeconds) * 1000) {
         QTest::qWait(250);
-        const Usage now = measureTree();
-        memory.peakSelf = std::max(memory.peakSelf, now.selfRssKb);
-        memory.peakTree = std::max(memory.peakTree, now.treeRssKb);
+        const Resident now = resident();
+        memory.peakSelf = std::max(memory.peakSelf, now.selfKb);
+        memory.peakTree = std::max(memory.peakTree, now.treeKb);
         if (!floodEndTaken && clock.elapsed() >= qint64(s_floodSeconds) * 1000) {
             floodEndTaken = true;
-            memory.floodEndSelf = now.selfRssKb;
-            memory.floodEndTree = now.treeRssKb;
+            memory.floodEndSelf = now.selfKb;
+            memory.floodEndTree = now.treeKb;
         }
-        memory.settledSelf = now.selfRssKb;
-        memory.settledTree = now.treeRssKb;
+        memory.settledSelf = now.selfKb;
+        memory.settledTree = now.treeKb;
     }
     std::printf("LU-MEMORY %.0f %.0f %.0f %.0f %.0f %.0f %.0f %.0f\n", memory.beforeSelf, memory.beforeTree,
         memory.peakSelf, memory.peakTree, memory.floodEndSelf, memory.floodEndTree, memory.settledSelf,

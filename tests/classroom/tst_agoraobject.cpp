@@ -16,6 +16,7 @@
 #include "platform/rtc/lurtcengineeventhandler.h"
 #include "platform/rtc/lurtcvideo.h"
 #include "support/agoraeventrecorder.h"
+#include "support/threadwakeups.h"
 
 namespace {
 const QString AppId = QStringLiteral("0123456789abcdef0123456789ABCDEF");
@@ -87,6 +88,74 @@ private slots:
             engine()->setScriptedDevices(type, std::nullopt);
         AgoraObject::Instance()->SetEventReceiver(nullptr);
         LuRtcEngine::clearCalls();
+    }
+
+    // Made without an App ID (as the live controller makes it at start-up), the engine runs
+    // nothing: its threads and its watch of the devices start with the initialisation or with the
+    // first call that needs them, never with one that only sets or stops something.
+    void engineStartsOnFirstNeed_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("initialisation") << 0 << true;
+        QTest::newRow("device list") << 1 << true;
+        QTest::newRow("preview") << 2 << true;
+        QTest::newRow("network probe") << 3 << true;
+        QTest::newRow("log file, video, receiver, volume reports") << 4 << false;
+        QTest::newRow("stop preview, leave, stop sound") << 5 << false;
+        QTest::newRow("refused initialisation") << 6 << false;
+    }
+    void engineStartsOnFirstNeed()
+    {
+        QFETCH(int, use);
+        QFETCH(bool, starts);
+        // A new engine for each row; the one before goes with its threads, started or not.
+        AgoraObject::destroyInstance();
+        AgoraObject* wrapper = AgoraObject::Instance();
+        const auto engineThreads = [] { return LuThreadWakeups::names().filter(QStringLiteral("lu-rtc")); };
+        QVERIFY(!engine()->isStarted());
+        // The threads of the engine before have ended; the system may take a moment to forget them.
+        QTRY_VERIFY2(engineThreads().isEmpty(), qPrintable(engineThreads().join(QLatin1Char(','))));
+
+        QWidget surface;
+        QTemporaryDir dir;
+        AgoraEventRecorder recorder;
+        switch (use) {
+        case 0:
+            QVERIFY(AgoraObject::Instance(AppId));
+            break;
+        case 1: {
+            AgoraPlayoutDeviceManager speakers;
+            QVERIFY(speakers.Create(engine()));
+            break;
+        }
+        case 2:
+            QVERIFY(wrapper->LocalVideoPreview(surface.winId(), true));
+            QVERIFY(wrapper->LocalVideoPreview(0, false));
+            break;
+        case 3:
+            QVERIFY(wrapper->EnableLastmileTest(true));
+            QVERIFY(wrapper->EnableLastmileTest(false));
+            break;
+        case 4:
+            QVERIFY(wrapper->SetLogFile(dir.filePath(QStringLiteral("AgoraSDK.log"))));
+            QVERIFY(wrapper->EnableVideo(true));
+            wrapper->SetEventReceiver(&recorder);
+            QCOMPARE(wrapper->EnableAudioVolumeIndication(400, 3), 0);
+            break;
+        case 5:
+            QVERIFY(wrapper->LocalVideoPreview(0, false));
+            QVERIFY(wrapper->LeaveChannel());
+            wrapper->StopSoundFile();
+            break;
+        default:
+            QVERIFY(!AgoraObject::Instance(QStringLiteral("zz")));
+            break;
+        }
+        QCOMPARE(engine()->isStarted(), starts);
+        QTRY_COMPARE(engineThreads().contains(QStringLiteral("lu-rtc-audio")), starts);
+        // The other tests use an initialised engine.
+        QVERIFY(AgoraObject::Instance(AppId));
     }
 
     void selectAppId_data()

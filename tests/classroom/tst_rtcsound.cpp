@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QMutex>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,9 +16,11 @@
 #include "classroom/agorarecordingdevicemanager.h"
 #include "classroom/luaudioframeobserver.h"
 #include "core/lusoundeffect.h"
+#include "platform/rtc/lurtcdevicewatcher.h"
 #include "platform/rtc/lurtcengine.h"
 #include "support/agoraeventrecorder.h"
 #include "support/testaudio.h"
+#include "support/threadwakeups.h"
 
 namespace {
 const QString AppId = QStringLiteral("0123456789abcdef0123456789abcdef");
@@ -48,6 +52,67 @@ public:
 private:
     QString m_name;
     QString m_module;
+};
+
+// A sound server of the test's own, on a socket in the given folder, with one null sink
+// (lu_private); stopped when the object goes.
+class PrivateSoundServer {
+public:
+    explicit PrivateSoundServer(const QString& folder)
+        : m_folder(folder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Its own runtime folder, so that it does not take the test server's for its own.
+        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder);
+        environment.insert(QStringLiteral("PULSE_SERVER"), address());
+        m_daemon.setProcessEnvironment(environment);
+        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~PrivateSoundServer()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+    QString socket() const { return m_folder + QStringLiteral("/native"); }
+    QString address() const { return QStringLiteral("unix:") + socket(); }
+    bool start()
+    {
+        m_daemon.start(QStringLiteral("pulseaudio"),
+            { QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=error"),
+                QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket(),
+                QStringLiteral("--load=module-null-sink sink_name=lu_private") });
+        if (!m_daemon.waitForStarted(5000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        // Up once its socket answers.
+        while (waited.elapsed() < 10000 && m_daemon.state() == QProcess::Running) {
+            if (pactl({ QStringLiteral("info") }))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    bool pactl(const QStringList& arguments)
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), address());
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("pactl"), arguments);
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+
+private:
+    QString m_folder;
+    QProcess m_daemon;
 };
 
 // Whether the newest milliseconds of a recording (there must be that much) hold no trace of the tone.
@@ -200,6 +265,91 @@ private slots:
         // Its monitor never shows up as a microphone.
         QVERIFY(std::none_of(recorder.entries().cbegin(), recorder.entries().cend(),
             [](const auto& e) { return e.second == 1 && e.text.endsWith(".monitor"); }));
+    }
+
+    // Left alone, the device watch sleeps: while nothing changes it reads no device list and its
+    // threads hardly wake, with a sound server as without one (where it tries to reach one again now
+    // and then). What changes afterwards is still reported: a sink that comes, a server that starts
+    // late, a camera node that appears.
+    void watcherSleepsUntilSomethingChanges_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("sound server") << true;
+        QTest::newRow("no sound server") << false;
+    }
+    void watcherSleepsUntilSomethingChanges()
+    {
+        QFETCH(bool, server);
+        QTemporaryDir folder;
+        QTemporaryDir cameras;
+        PrivateSoundServer pulse(folder.path());
+        if (server)
+            QVERIFY(pulse.start());
+        const QByteArray testServer = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", pulse.address().toUtf8());
+        LuRtcDeviceWatcher::setCameraFolder(cameras.path());
+        const auto restore = qScopeGuard([&testServer] {
+            qputenv("PULSE_SERVER", testServer);
+            LuRtcDeviceWatcher::setCameraFolder(QStringLiteral("/dev"));
+        });
+
+        const QMap<qint64, QString> before = LuThreadWakeups::threads();
+        QThread thread;
+        thread.setObjectName(QStringLiteral("lu-watch-test"));
+        auto* watcher = new LuRtcDeviceWatcher;
+        QMutex mutex;
+        QStringList changes;
+        watcher->setChangeCallback([&](LuRtcDeviceWatcher::Kind kind, const QString& id, int state) {
+            QMutexLocker locker(&mutex);
+            changes.append(QStringLiteral("%1 %2 %3").arg(kind).arg(id).arg(state));
+        });
+        const auto reported = [&](const QString& change) {
+            QMutexLocker locker(&mutex);
+            return changes.contains(change);
+        };
+        watcher->moveToThread(&thread);
+        connect(&thread, &QThread::finished, watcher, &QObject::deleteLater);
+        thread.start();
+        const auto stop = qScopeGuard([&thread, watcher] {
+            QMetaObject::invokeMethod(
+                watcher, [watcher] { watcher->stop(); }, Qt::BlockingQueuedConnection);
+            thread.quit();
+            thread.wait();
+        });
+        QMetaObject::invokeMethod(
+            watcher, [watcher] { watcher->start(); }, Qt::QueuedConnection);
+        QTRY_VERIFY(watcher->serverQueries() >= 1 && watcher->cameraReads() >= 1);
+        QTRY_COMPARE(watcher->serverConnected(), server);
+        // The connection's own first reading of the lists.
+        QTRY_VERIFY(watcher->serverQueries() >= (server ? 2 : 1));
+        QTest::qWait(300);
+
+        const QList<qint64> threads = LuThreadWakeups::newThreads(before, QStringLiteral("lu-watch-test"))
+            + LuThreadWakeups::newThreads(before, QStringLiteral("lu-rtc-pulse"));
+        QCOMPARE(threads.size(), 2);
+        const int queries = watcher->serverQueries();
+        const int cameraReads = watcher->cameraReads();
+        const qint64 wakeups = LuThreadWakeups::wakeups(threads);
+        QTest::qWait(3000);
+        QCOMPARE(watcher->serverQueries(), queries);
+        QCOMPARE(watcher->cameraReads(), cameraReads);
+        const qint64 woken = LuThreadWakeups::wakeups(threads) - wakeups;
+        QVERIFY2(woken <= 6, qPrintable(QStringLiteral("%1 wake-ups in 3 s").arg(woken)));
+
+        if (server) {
+            QVERIFY(pulse.pactl({ QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                QStringLiteral("sink_name=lu_late") }));
+            QTRY_VERIFY(reported(QStringLiteral("1 lu_late 1")));
+        } else {
+            // Found by the next try, a few seconds on.
+            QVERIFY(pulse.start());
+            QTRY_VERIFY_WITH_TIMEOUT(reported(QStringLiteral("1 lu_private 1")), 20000);
+            QVERIFY(watcher->serverConnected());
+        }
+        QFile node(cameras.filePath(QStringLiteral("video7")));
+        QVERIFY(node.open(QIODevice::WriteOnly));
+        node.close();
+        QTRY_VERIFY(watcher->cameraReads() > cameraReads);
     }
 
     // Sound goes to the speaker selected, and only there; the speaker test loops its file.

@@ -1,18 +1,25 @@
 #include "platform/rtc/lurtcdevicewatcher.h"
 
-#include <QAudioDeviceInfo>
 #include <QCameraInfo>
+#include <QDir>
+#include <QFileSystemWatcher>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QTimer>
 
-#include "platform/rtc/lupulseinfo.h"
+#include "platform/rtc/lupulsemonitor.h"
 #include "platform/rtc/lurtctypes.h"
 
 namespace {
-// Qt's PulseAudio backend registers its devices under the realm "default"; ALSA's pseudo-devices
-// come under "alsa".
-const QString s_pulseRealm = QStringLiteral("default");
+// Device nodes come in bursts (a camera brings two or more, then their permissions): one look once
+// the folder has been quiet this long.
+constexpr int s_cameraSettleMs = 300;
+
+QString& cameraFolder()
+{
+    static QString folder = QStringLiteral("/dev");
+    return folder;
+}
 } // namespace
 
 LuRtcDeviceWatcher::LuRtcDeviceWatcher(QObject* parent)
@@ -21,7 +28,12 @@ LuRtcDeviceWatcher::LuRtcDeviceWatcher(QObject* parent)
 {
 }
 
-LuRtcDeviceWatcher::~LuRtcDeviceWatcher() = default;
+LuRtcDeviceWatcher::~LuRtcDeviceWatcher()
+{
+    // The server's thread goes first, so that it posts nothing to a watcher on its way out.
+    QMutexLocker locker(&m_refreshMutex);
+    m_pulse.reset();
+}
 
 void LuRtcDeviceWatcher::setChangeCallback(ChangeCallback callback)
 {
@@ -37,24 +49,95 @@ bool LuRtcDeviceWatcher::testCameraEnabled()
     return settings.value(QStringLiteral("Rtc/testCamera"), false).toBool();
 }
 
-void LuRtcDeviceWatcher::startPolling(int intervalMs)
+void LuRtcDeviceWatcher::setCameraFolder(const QString& folder)
 {
-    if (!m_timer) {
-        m_timer = new QTimer(this);
-        connect(m_timer, &QTimer::timeout, this, &LuRtcDeviceWatcher::refresh);
+    cameraFolder() = folder;
+}
+
+bool LuRtcDeviceWatcher::serverConnected() const
+{
+    QMutexLocker locker(&m_refreshMutex);
+    return m_pulse && m_pulse->isConnected();
+}
+
+void LuRtcDeviceWatcher::start()
+{
+    {
+        QMutexLocker locker(&m_refreshMutex);
+        ensurePulse();
     }
-    m_timer->start(intervalMs);
+    if (!m_cameraFolderWatch) {
+        m_cameraSettle = new QTimer(this);
+        m_cameraSettle->setSingleShot(true);
+        m_cameraSettle->setInterval(s_cameraSettleMs);
+        connect(m_cameraSettle, &QTimer::timeout, this, &LuRtcDeviceWatcher::onCameraFolderChange);
+        m_cameraFolderWatch = new QFileSystemWatcher(this);
+        // Where the folder cannot be watched, cameras are read whenever the devices are asked for.
+        m_cameraFolderWatch->addPath(cameraFolder());
+        connect(
+            m_cameraFolderWatch, &QFileSystemWatcher::directoryChanged, m_cameraSettle, qOverload<>(&QTimer::start));
+    }
+    m_cameraNodes = cameraNodes();
     refresh();
 }
 
-void LuRtcDeviceWatcher::stopPolling()
+void LuRtcDeviceWatcher::stop()
 {
-    if (m_timer)
-        m_timer->stop();
+    delete m_cameraFolderWatch;
+    m_cameraFolderWatch = nullptr;
+    delete m_cameraSettle;
+    m_cameraSettle = nullptr;
+    QMutexLocker locker(&m_refreshMutex);
+    m_pulse.reset();
+}
+
+// With m_refreshMutex held.
+void LuRtcDeviceWatcher::ensurePulse()
+{
+    if (!m_pulse)
+        m_pulse = std::make_unique<LuPulseMonitor>([this] { onServerChange(); });
+}
+
+// On the sound server's thread: one read of its lists at a time is enough, however many changes
+// a module brings (a sink comes with its monitor source).
+void LuRtcDeviceWatcher::onServerChange()
+{
+    if (m_serverChangePosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_serverChangePosted = false;
+            refreshGroups(Audio);
+        },
+        Qt::QueuedConnection);
+}
+
+void LuRtcDeviceWatcher::onCameraFolderChange()
+{
+    const QStringList nodes = cameraNodes();
+    // Other devices come and go in the same folder; with camera nodes present a change may be one
+    // of theirs (its permissions set a moment after it appeared), so those are looked at again.
+    if (nodes == m_cameraNodes && nodes.isEmpty())
+        return;
+    m_cameraNodes = nodes;
+    refreshGroups(Cameras);
+}
+
+int LuRtcDeviceWatcher::groupOf(Kind kind)
+{
+    return kind == Video ? Cameras : Audio;
+}
+
+QStringList LuRtcDeviceWatcher::cameraNodes() const
+{
+    return QDir(cameraFolder())
+        .entryList({ QStringLiteral("video*") }, QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QList<LuRtcDeviceWatcher::Device> LuRtcDeviceWatcher::readCameras() const
 {
+    ++m_cameraReads;
     QList<Device> list;
     for (const QCameraInfo& camera : QCameraInfo::availableCameras())
         list.append({ camera.deviceName(), camera.description() });
@@ -65,40 +148,37 @@ QList<LuRtcDeviceWatcher::Device> LuRtcDeviceWatcher::readCameras() const
 
 void LuRtcDeviceWatcher::refresh()
 {
-    // One reader at a time: the poll thread and callers of devices() may both refresh.
+    refreshGroups(Everything);
+}
+
+void LuRtcDeviceWatcher::refreshGroups(int groups)
+{
+    // One reader at a time: the watcher's thread and callers of devices() may both refresh.
     QMutexLocker refreshing(&m_refreshMutex);
-    LuPulseInfo pulse;
 
     QList<Device> fresh[KindCount];
-    // The server's own lists are cheap to read every second; Qt Multimedia's enumeration also walks
-    // every ALSA pseudo-device. They name the same PulseAudio devices, which Qt Multimedia plays and
-    // captures; Qt's list is read only when the server did not answer.
-    const bool answered = pulse.query();
-    const QAudio::Mode modes[] = { QAudio::AudioInput, QAudio::AudioOutput };
-    for (int k = Recording; k <= Playout; ++k) {
-        const QString preferred = k == Recording ? pulse.defaultSource() : pulse.defaultSink();
-        QStringList ids;
-        if (answered) {
-            for (const LuPulseInfo::Device& device : (k == Recording ? pulse.sources() : pulse.sinks()))
-                ids.append(device.name);
-        } else {
-            for (const QAudioDeviceInfo& info : QAudioDeviceInfo::availableDevices(modes[k])) {
-                if (info.realm() == s_pulseRealm)
-                    ids.append(info.deviceName());
+    LuPulseMonitor::Snapshot pulse;
+    if (groups & Audio) {
+        ensurePulse();
+        // Without a server there are no devices of its realm: the lists are empty.
+        pulse = m_pulse->query();
+        ++m_serverQueries;
+        for (int k = Recording; k <= Playout; ++k) {
+            const QString preferred = k == Recording ? pulse.defaultSource : pulse.defaultSink;
+            for (const LuPulseMonitor::Device& entry : (k == Recording ? pulse.sources : pulse.sinks)) {
+                if (k == Recording && entry.monitor)
+                    continue;
+                const Device device { entry.name, entry.description };
+                // The system's default first, so that "the first device" is the one a user expects.
+                if (entry.name == preferred)
+                    fresh[k].prepend(device);
+                else
+                    fresh[k].append(device);
             }
         }
-        for (const QString& id : qAsConst(ids)) {
-            if (k == Recording && pulse.isMonitor(id))
-                continue;
-            const Device device { id, pulse.description(id) };
-            // The system's default first, so that "the first device" is the one a user expects.
-            if (id == preferred)
-                fresh[k].prepend(device);
-            else
-                fresh[k].append(device);
-        }
     }
-    fresh[Video] = readCameras();
+    if (groups & Cameras)
+        fresh[Video] = readCameras();
 
     struct Change {
         Kind kind;
@@ -109,9 +189,13 @@ void LuRtcDeviceWatcher::refresh()
     ChangeCallback callback;
     {
         QMutexLocker locker(&m_mutex);
-        m_defaultSink = pulse.defaultSink();
-        m_defaultSource = pulse.isMonitor(pulse.defaultSource()) ? QString() : pulse.defaultSource();
+        if (groups & Audio) {
+            m_defaultSink = pulse.defaultSink;
+            m_defaultSource = pulse.isMonitor(pulse.defaultSource) ? QString() : pulse.defaultSource;
+        }
         for (int k = 0; k < KindCount; ++k) {
+            if (!(groups & groupOf(Kind(k))))
+                continue;
             const QList<Device> next = m_scripted[k] ? *m_scripted[k] : fresh[k];
             if (m_known[k]) {
                 for (const Device& device : next) {
@@ -138,7 +222,7 @@ void LuRtcDeviceWatcher::refresh()
 QList<LuRtcDeviceWatcher::Device> LuRtcDeviceWatcher::devices(Kind kind)
 {
     m_testCamera = testCameraEnabled();
-    refresh();
+    refreshGroups(groupOf(kind));
     return lastDevices(kind);
 }
 
@@ -149,7 +233,7 @@ QList<LuRtcDeviceWatcher::Device> LuRtcDeviceWatcher::lastDevices(Kind kind)
         if (m_known[kind])
             return m_lists[kind];
     }
-    refresh();
+    refreshGroups(groupOf(kind));
     QMutexLocker locker(&m_mutex);
     return m_lists[kind];
 }
@@ -162,7 +246,7 @@ QString LuRtcDeviceWatcher::defaultDevice(Kind kind)
         known = m_known[kind];
     }
     if (!known)
-        refresh();
+        refreshGroups(groupOf(kind));
     QMutexLocker locker(&m_mutex);
     if (kind == Recording)
         return m_defaultSource;
@@ -177,5 +261,5 @@ void LuRtcDeviceWatcher::setScriptedDevices(Kind kind, const std::optional<QList
         QMutexLocker locker(&m_mutex);
         m_scripted[kind] = devices;
     }
-    refresh();
+    refreshGroups(groupOf(kind));
 }

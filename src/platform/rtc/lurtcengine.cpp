@@ -30,7 +30,6 @@ LuRtcEngine* s_engine = nullptr;
 // The log file starts afresh when it would grow past this size; the call list keeps its newest.
 constexpr qint64 s_maxLogBytes = 2 * 1024 * 1024;
 constexpr int s_maxCalls = 5000;
-constexpr int s_devicePollMs = 1000;
 // A sound file plays at most this many cycles.
 constexpr int s_maxCycles = 100;
 
@@ -80,7 +79,7 @@ LuRtcEngine* LuRtcEngine::create()
 {
     if (!s_engine) {
         s_engine = new LuRtcEngine;
-        s_engine->start();
+        s_engine->build();
         // The engine's threads must end before the application object goes.
         static bool s_postRoutineAdded = false;
         if (!s_postRoutineAdded) {
@@ -109,7 +108,7 @@ QString LuRtcEngine::version()
 
 LuRtcEngine::LuRtcEngine() = default;
 
-void LuRtcEngine::start()
+void LuRtcEngine::build()
 {
     m_audioThread = new QThread;
     m_audioThread->setObjectName(QStringLiteral("lu-rtc-audio"));
@@ -144,23 +143,42 @@ void LuRtcEngine::start()
         m_hub, &LuRtcHubClient::remotePicture, m_video, &LuRtcVideo::onRemotePicture, Qt::QueuedConnection);
     QObject::connect(
         m_hub, &LuRtcHubClient::remoteUserLeft, m_video, &LuRtcVideo::onRemoteUserLeft, Qt::QueuedConnection);
+}
 
+void LuRtcEngine::ensureStarted()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // Calls made before the start that were queued to the threads' objects run first.
     m_audioThread->start();
     m_networkThread->start();
     LuRtcDeviceWatcher* devices = m_devices;
     QMetaObject::invokeMethod(
-        devices, [devices] { devices->startPolling(s_devicePollMs); }, Qt::QueuedConnection);
+        devices, [devices] { devices->start(); }, Qt::QueuedConnection);
 }
 
 LuRtcEngine::~LuRtcEngine()
 {
+    if (!m_started) {
+        // The threads never ran: nothing was opened, and the objects are no thread's now.
+        delete m_audio;
+        delete m_devices;
+        delete m_hub;
+        delete m_secondHub;
+        delete m_lastmile;
+        delete m_audioThread;
+        delete m_networkThread;
+        delete m_video;
+        return;
+    }
     LuRtcAudio* audio = m_audio;
     LuRtcDeviceWatcher* devices = m_devices;
     // Devices are closed first and go from the audio thread's event loop; the objects after them.
     QMetaObject::invokeMethod(
         audio,
         [audio, devices] {
-            devices->stopPolling();
+            devices->stop();
             audio->shutdown();
         },
         Qt::BlockingQueuedConnection);
@@ -213,6 +231,9 @@ int LuRtcEngine::initialize(const Context& context)
     m_hub->setHandler(context.eventHandler);
     m_lastmile->setHandler(context.eventHandler);
     m_video->setHandler(context.eventHandler);
+    // From now on a device that comes or goes is reported: whoever receives the reports may act on
+    // them before anything else of the engine is used.
+    ensureStarted();
     return LuRtc::ErrOk;
 }
 
@@ -306,6 +327,7 @@ int LuRtcEngine::startPreview()
 {
     const int result = m_script.startPreviewError;
     if (result == LuRtc::ErrOk) {
+        ensureStarted();
         m_video->setCamera(m_camera);
         m_video->startPreview();
     }
@@ -353,6 +375,7 @@ int LuRtcEngine::joinChannel(const char* token, const char* channel, const char*
     if (result != LuRtc::ErrOk)
         return result;
 
+    ensureStarted();
     m_inChannel = true;
     const QUrl hub = hubUrl();
     LuRtcHubClient* client = m_hub;
@@ -384,6 +407,7 @@ int LuRtcEngine::joinSecondChannel(
                .arg(result));
     if (result != LuRtc::ErrOk)
         return result;
+    ensureStarted();
     m_inSecondChannel = true;
     m_secondHub->setHandler(handler);
     const QUrl hub = hubUrl();
@@ -423,6 +447,7 @@ quint32 LuRtcEngine::channelUid() const
 
 int LuRtcEngine::enableLastmileTest()
 {
+    ensureStarted();
     record(QStringLiteral("enableLastmileTest() -> 0"));
     // The probe measures the way to the service the program talks to.
     const QUrl api(LuServerSettings::serverApi());
@@ -485,6 +510,7 @@ int LuRtcEngine::playFile(const QString& path, int slot, bool loop, int cycles)
         for (int i = 1; i < qMin(cycles, s_maxCycles); ++i)
             samples.append(once);
     }
+    ensureStarted();
     LuRtcAudio* audio = m_audio;
     QMetaObject::invokeMethod(
         audio, [audio, slot, samples, loop] { audio->playFile(slot, samples, loop); }, Qt::QueuedConnection);
@@ -587,6 +613,7 @@ std::optional<QList<LuRtcEngine::Device>> LuRtcEngine::devices(int deviceType)
         record(QStringLiteral("enumerateDevices(%1) -> failed").arg(deviceType));
         return std::nullopt;
     }
+    ensureStarted();
     QList<Device> list;
     for (const LuRtcDeviceWatcher::Device& device : m_devices->devices(kindOf(deviceType)))
         list.append({ device.id, device.name });
@@ -596,6 +623,7 @@ std::optional<QList<LuRtcEngine::Device>> LuRtcEngine::devices(int deviceType)
 
 int LuRtcEngine::setDevice(int deviceType, const QByteArray& id)
 {
+    ensureStarted();
     const QString text = QString::fromUtf8(id);
     const QList<LuRtcDeviceWatcher::Device> list = m_devices->lastDevices(kindOf(deviceType));
     int result = std::any_of(list.cbegin(), list.cend(), [&](const auto& device) { return device.id == text; })
@@ -624,6 +652,7 @@ int LuRtcEngine::setDevice(int deviceType, const QByteArray& id)
 
 QByteArray LuRtcEngine::currentDevice(int deviceType)
 {
+    ensureStarted();
     const LuRtcDeviceWatcher::Kind kind = kindOf(deviceType);
     const QString selected = deviceType == LuRtc::RecordingDevice ? m_recordingDevice
         : deviceType == LuRtc::PlayoutDevice                      ? m_playoutDevice
@@ -674,6 +703,7 @@ int LuRtcEngine::stopPlaybackDeviceTest()
 
 int LuRtcEngine::startRecordingDeviceTest(int intervalMs)
 {
+    ensureStarted();
     LuRtcAudio* audio = m_audio;
     QMetaObject::invokeMethod(
         audio, [audio, intervalMs] { audio->setRecordingTest(true, intervalMs); }, Qt::QueuedConnection);
@@ -725,6 +755,7 @@ void LuRtcEngine::setScript(const Script& script)
 
 void LuRtcEngine::setScriptedDevices(int deviceType, const std::optional<QList<Device>>& devices)
 {
+    ensureStarted();
     std::optional<QList<LuRtcDeviceWatcher::Device>> list;
     if (devices) {
         list.emplace();
@@ -736,6 +767,7 @@ void LuRtcEngine::setScriptedDevices(int deviceType, const std::optional<QList<D
 
 void LuRtcEngine::report(std::function<void(LuRtcEngineEventHandler*)> report)
 {
+    ensureStarted();
     LuRtcEngineEventHandler* handler;
     {
         QMutexLocker locker(&m_mutex);

@@ -24,11 +24,15 @@ class LuRtcVideo;
 
 // Local stand-in of the real-time audio and video engine. Calls are made on the GUI thread; the
 // engine works on threads of its own (audio and devices, network) and reports through the event
-// handler given to initialize, from those threads. Remote users come from the channel hub named by
-// the setting serverRtc of the server group; without a hub a join succeeds and nobody else appears.
-// Every call is written to the engine's log file ("rtc.log_file"; capped in size, calls made before
-// a file is set are written once one is); no App ID, token or secret is written. Tests script
-// refusals and device lists, report anything through the handler and read the calls.
+// handler given to initialize, from those threads. Creating the engine starts nothing: its threads
+// and its watch of the devices start with a successful initialize, from which on device changes
+// are reported, or with an earlier call that needs them (a device list or choice, a preview, a
+// sound, a test or the network probe). Running, the engine sleeps until there is something to do:
+// no device is polled. Remote users come
+// from the channel hub named by the setting serverRtc of the server group; without a hub a join succeeds and nobody
+// else appears. Every call is written to the engine's log file ("rtc.log_file"; capped in size, calls made before a
+// file is set are written once one is); no App ID, token or secret is written. Tests script refusals and device lists,
+// report anything through the handler and read the calls.
 class LuRtcEngine {
 public:
     struct Context {
@@ -116,6 +120,7 @@ public:
     static QUrl hubUrl();
 
     // Tests.
+    bool isStarted() const { return m_started; }
     static QStringList calls();
     static void clearCalls();
     void setScript(const Script& script);
@@ -133,11 +138,14 @@ private:
     ~LuRtcEngine();
     void record(const QString& call);
     int setVideoEnabled(bool enabled);
-    void start();
+    // Makes the threads' objects; ensureStarted() runs the threads and the device watch.
+    void build();
+    void ensureStarted();
     int playFile(const QString& path, int slot, bool loop, int cycles);
     void onDeviceChange(int kind, const QString& id, int state);
 
     mutable QMutex m_mutex;
+    bool m_started = false;
     bool m_initialized = false;
     LuRtcEngineEventHandler* m_handler = nullptr;
     QString m_logFile;
