@@ -4,7 +4,13 @@
 
 #include "app/lumainwindow.h"
 #include "app/lutitlewidget.h"
+#include "platform/rtc/lurtcvideowindow.h"
 #include "widgets/lupagewaitwidget.h"
+
+namespace {
+// The shade's colour, as its style sheet gives it.
+const QColor s_shadeColour(0, 0, 0, 128);
+} // namespace
 
 LuCentralWidget::LuCentralWidget(QWidget* parent)
     : LuNWidget(parent)
@@ -32,6 +38,10 @@ void LuCentralWidget::setShade(bool on)
 {
     m_shadeWidget->raise();
     m_shadeWidget->setVisible(on);
+    // The engine draws video in windows of its own, which lie above anything a widget paints: the
+    // shade reaches them only through the engine's windows themselves.
+    const QRect shaded(m_shadeWidget->mapToGlobal(QPoint(0, 0)), m_shadeWidget->size());
+    LuRtcVideoWindow::setVeil(on ? shaded : QRect(), s_shadeColour);
 }
 
 bool LuCentralWidget::isShadeOn() const

@@ -13,6 +13,11 @@
 
 namespace {
 constexpr int s_frameIntervalMs = 300;
+
+QString framePicture(int counter)
+{
+    return QStringLiteral(":/images/common/JC_audioFrequencyicon_normal%1.png").arg(counter % 2 + 1);
+}
 } // namespace
 
 LuSpeakerTestWidget::LuSpeakerTestWidget(QWidget* parent)
@@ -21,6 +26,8 @@ LuSpeakerTestWidget::LuSpeakerTestWidget(QWidget* parent)
     setObjectName(QStringLiteral("LuSpeakerTestWidget"));
     m_frameTimer = new QTimer(this);
     m_frameTimer->setObjectName(QStringLiteral("frameTimer"));
+    // The first frame shows from the start, not only after the first tick.
+    m_framePixmap.load(framePicture(m_frameCounter));
     connect(m_deviceList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &LuSpeakerTestWidget::speakerIndexChanged);
     connect(m_successButton, &LuChartletButton::clicked, this, &LuSpeakerTestWidget::slotSpeakerTestSuccess);
@@ -83,8 +90,7 @@ void LuSpeakerTestWidget::speakerIndexChanged(int index)
 void LuSpeakerTestWidget::updateAnimate()
 {
     ++m_frameCounter;
-    m_framePixmap.load(
-        QStringLiteral(":/images/common/JC_audioFrequencyicon_normal%1.png").arg(m_frameCounter % 2 + 1));
+    m_framePixmap.load(framePicture(m_frameCounter));
     update();
 }
 
@@ -109,6 +115,8 @@ void LuSpeakerTestWidget::showEvent(QShowEvent* event)
         return;
     m_testing = true;
     m_frameCounter = 0;
+    m_framePixmap.load(framePicture(m_frameCounter));
+    update();
     m_frameTimer->start(s_frameIntervalMs);
     refreshDevices();
 }

@@ -7,11 +7,15 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
 #include "app/lutitlewidget.h"
 #include "classroom/luanimationwidget.h"
 #include "core/lustudentsettings.h"
+#include "platform/rtc/lurtcvideowindow.h"
 #include "platform/system/lukeepawake.h"
 #include "platform/system/lusystemcalllog.h"
 #include "support/messageboxdriver.h"
@@ -31,6 +35,7 @@ private slots:
     void pages_data();
     void pages();
     void shadeCoversOnlyThePageArea();
+    void shadeDimsVideoWindows();
     void resizeKeepsOverlaysInStep();
     void waitOverlayCoversAndTurns();
     void waitPictureFollowsWindowHeight_data();
@@ -51,6 +56,8 @@ private:
 void TestMainWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
+    // As the program: native windows do not turn their siblings native.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     LuKeepAwake::reset();
     m_window = LuMainWindow::instance();
     QCOMPARE(LuMainWindow::instance(), m_window);
@@ -157,6 +164,51 @@ void TestMainWindow::shadeCoversOnlyThePageArea()
 
     m_window->setShade(false);
     QVERIFY(!shade->isVisible());
+}
+
+// The engine's video windows lie above everything widgets paint: the shade dims them as well, in
+// the page area and on the stage (a surface of the main window itself), and lifts with the shade.
+void TestMainWindow::shadeDimsVideoWindows()
+{
+    m_window->setCurrentPage(0);
+    const QColor red(230, 20, 20);
+    // The shade's half-transparent black over that red.
+    const QColor dimmedRed(115, 10, 10);
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(red);
+    auto* pageSurface = new QWidget(m_central->page(0));
+    pageSurface->setGeometry(200, 300, 240, 180);
+    auto* stageSurface = new QWidget(m_window);
+    stageSurface->setGeometry(700, 300, 240, 180);
+    std::vector<std::unique_ptr<LuRtcVideoWindow>> videos;
+    for (QWidget* surface : { pageSurface, stageSurface }) {
+        surface->setAttribute(Qt::WA_NativeWindow);
+        surface->show();
+        surface->raise();
+        videos.push_back(std::make_unique<LuRtcVideoWindow>(surface->winId(), 1));
+        videos.back()->setPicture(picture);
+    }
+    const auto shownNear = [](QWidget* surface, const QColor& colour) {
+        const QPoint centre = surface->mapToGlobal(surface->rect().center());
+        const QColor shown
+            = QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage().pixelColor(0, 0);
+        return qAbs(shown.red() - colour.red()) <= 12 && qAbs(shown.green() - colour.green()) <= 12
+            && qAbs(shown.blue() - colour.blue()) <= 12;
+    };
+    QTRY_VERIFY(shownNear(pageSurface, red));
+    QTRY_VERIFY(shownNear(stageSurface, red));
+
+    m_window->setShade(true);
+    QTRY_VERIFY(shownNear(pageSurface, dimmedRed));
+    QTRY_VERIFY(shownNear(stageSurface, dimmedRed));
+    LuScreenshot::grabScreen(QStringLiteral("shade-over-video"));
+
+    m_window->setShade(false);
+    QTRY_VERIFY(shownNear(pageSurface, red));
+    QTRY_VERIFY(shownNear(stageSurface, red));
+    videos.clear();
+    delete pageSurface;
+    delete stageSurface;
 }
 
 void TestMainWindow::resizeKeepsOverlaysInStep()

@@ -420,6 +420,43 @@ private slots:
         QCOMPARE(deviceList(page.get())->count(), 0);
     }
 
+    // The frame picture is on the page from the moment a test starts, not only from the first tick
+    // 300 ms later, and every start begins again at the first frame, whichever frame the last one
+    // ended on.
+    void speakerFrameShowsFromTheStart()
+    {
+        engine()->setScriptedDevices(LuRtc::PlayoutDevice,
+            QList<LuRtcEngine::Device> { { QStringLiteral("spk-1"), QStringLiteral("Speaker") } });
+        auto page = makePage<LuSpeakerTestWidget>();
+        // Both frames' place, at the page's design size.
+        const QRect frameArea(308, 106, 280, 236);
+        const auto shownFrame = [&page, &frameArea] { return page->grab().toImage().copy(frameArea); };
+        const auto drawnPixels = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixelColor(x, y) != QColor(Qt::white);
+            }
+            return count;
+        };
+
+        // No event runs between the start and the picture: the frame timer has not ticked yet.
+        page->show();
+        QCOMPARE(page->frameCounter(), 0);
+        const QImage firstFrame = shownFrame();
+        QVERIFY2(
+            drawnPixels(firstFrame) > frameArea.width() * frameArea.height() / 10, "no frame picture at the start");
+
+        QTRY_VERIFY(page->frameCounter() % 2 == 1);
+        QVERIFY(shownFrame() != firstFrame);
+        page->stopTest();
+        page->hide();
+        page->show();
+        QCOMPARE(page->frameCounter(), 0);
+        QCOMPARE(shownFrame(), firstFrame);
+        page->stopTest();
+    }
+
     void destroyedPageIsNoLongerTheReceiver()
     {
         auto page = makePage<LuMicphoneTestWidget>();

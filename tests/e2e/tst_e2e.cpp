@@ -3,11 +3,13 @@
 // typed keys); what it did is read from the service's record, its logs and its files.
 #include <QBuffer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QtTest>
@@ -59,6 +61,20 @@ const QPoint s_enterButton(575 + 614 + 178, 20 + 530 + 355 + 58);
 const QPoint s_finishButton(1014 + 175, 20 + 479 + 57);
 const QPoint s_videoCentre(960, 20 + 530);
 const QPoint s_headPicture(320 + 127, 20 + 94 + 122);
+// The preview page's controls once slid in (the page 1920 x 1060, its y factor 1060 / 1020): the back
+// button at (87, 27) 54 x 54; the control bar at (307, 938) 1307 x 68, in which (its y factor 68 / 66)
+// the backward, play and forward buttons stand at x 24, 97 and 171 (54 x 55 at y 7) and the slider at
+// (368, 21) 797 x 24. A spot of the bar's bare white right of the total time. The video widget spans
+// x 60 to 1860 and the picture of a 16:9 video the height from y 44 to 1056, under both bars.
+const QPoint s_previewBack(87 + 27, 20 + 28 + 27);
+const QPoint s_previewBackward(307 + 24 + 27, 20 + 974 + 7 + 28);
+const QPoint s_previewPlay(307 + 97 + 27, 20 + 974 + 7 + 28);
+const QPoint s_previewForward(307 + 171 + 27, 20 + 974 + 7 + 28);
+const QRect s_previewSlider(307 + 368, 20 + 974 + 21, 797, 24);
+const QPoint s_previewBarWhite(1600, 20 + 974 + 10);
+// The slider's handle and played part, and the 24-pixel handle's width.
+const QColor s_sliderOrange(254, 182, 55);
+constexpr int s_sliderHandle = 24;
 
 const QColor s_portraitColour(40, 160, 200);
 // The panel colour of the update dialog's body.
@@ -78,6 +94,30 @@ QByteArray portraitPng()
 bool sameColour(const QColor& a, const QColor& b)
 {
     return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+}
+
+// The picture of the long blue video.
+bool videoBlue(const QColor& colour)
+{
+    return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+}
+
+// Where the slider's handle stands on a picture of the screen, as seconds of a video of that length;
+// -1 when no handle shows.
+double sliderSeconds(const QImage& screen, int totalSeconds)
+{
+    const int y = s_previewSlider.center().y();
+    int handleEnd = -1;
+    for (int x = s_previewSlider.left(); x <= s_previewSlider.right(); ++x) {
+        const QColor c = screen.pixelColor(x, y);
+        if (qAbs(c.red() - s_sliderOrange.red()) <= 16 && qAbs(c.green() - s_sliderOrange.green()) <= 16
+            && qAbs(c.blue() - s_sliderOrange.blue()) <= 16)
+            handleEnd = x;
+    }
+    if (handleEnd < 0)
+        return -1;
+    const double travel = s_previewSlider.width() - s_sliderHandle;
+    return (handleEnd + 1 - s_sliderHandle - s_previewSlider.left()) / travel * totalSeconds;
 }
 
 int closedPort()
@@ -111,9 +151,14 @@ private slots:
     void savedCredentialsSignInByThemselves();
 
     void previewToEndThenEntry();
+    void previewObeysThePointer();
     void classroomConnectionRoad();
 
 private:
+    // The schedule's first lesson (the one about to start) previews this video of the service.
+    void previewWithVideo(const QString& path);
+    // The positions the preview was asked to seek to, in milliseconds, from the program's output.
+    QList<int> previewSeeks() const;
     // Starts the program and waits for its main window; the window, or nothing.
     std::optional<MappedWindow> startToMainWindow();
     // Types the phone and the code into the sign-in page the way a student does, with Return.
@@ -460,10 +505,9 @@ void TestEndToEnd::savedCredentialsSignInByThemselves()
 
 // ---- schedule, preview and entry -----------------------------------------------------------------
 
-void TestEndToEnd::previewToEndThenEntry()
+void TestEndToEnd::previewWithVideo(const QString& path)
 {
-    // The lesson about to start previews with the short red video.
-    const QString video = m_service->baseUrl() + QStringLiteral("/media/short-red.webm");
+    const QString video = m_service->baseUrl() + path;
     lutest::ScheduleRoutes* schedule = m_schedule.get();
     m_service->addRoute(QStringLiteral("GET"), QStringLiteral("/qm-client/class-sch/listByStuId"),
         [schedule, video](const RecordedRequest&) {
@@ -476,6 +520,22 @@ void TestEndToEnd::previewToEndThenEntry()
             reply.total = list.size();
             return reply;
         });
+}
+
+QList<int> TestEndToEnd::previewSeeks() const
+{
+    QList<int> seeks;
+    const QRegularExpression pattern(QStringLiteral("slotPlayerSeek =\\s+(-?\\d+)"));
+    QRegularExpressionMatchIterator it = pattern.globalMatch(m_driver->output());
+    while (it.hasNext())
+        seeks.append(it.next().captured(1).toInt());
+    return seeks;
+}
+
+void TestEndToEnd::previewToEndThenEntry()
+{
+    // The lesson about to start previews with the short red video.
+    previewWithVideo(QStringLiteral("/media/short-red.webm"));
     signIn();
     if (QTest::currentTestFailed())
         return;
@@ -541,6 +601,106 @@ void TestEndToEnd::previewToEndThenEntry()
             return false;
         },
         15000));
+}
+
+// The preview's controls lie above its video and take the pointer: the back button asks, the jump
+// buttons and the slider seek, and the bars slide out when the pointer rests and in when it moves.
+void TestEndToEnd::previewObeysThePointer()
+{
+    // The long blue video: 40 seconds.
+    constexpr int totalSeconds = 40;
+    previewWithVideo(QStringLiteral("/media/long-blue.webm"));
+    signIn();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/class-sch/listByStuId")).isEmpty(); },
+        10000));
+    QVERIFY(ProgramDriver::click(s_prepareButton));
+    QVERIFY(m_driver->waitUntil(
+        [] { return videoBlue(ProgramDriver::screenshot(QStringLiteral("preview-long")).pixelColor(s_videoCentre)); },
+        15000));
+
+    const auto barsIn = [](const QImage& screen) {
+        return sameColour(screen.pixelColor(s_previewBarWhite), Qt::white)
+            && !videoBlue(screen.pixelColor(s_previewBack));
+    };
+    const auto barsOut = [](const QImage& screen) {
+        return videoBlue(screen.pixelColor(s_previewBarWhite)) && videoBlue(screen.pixelColor(s_previewBack));
+    };
+    // Each move goes somewhere else over the video, so that X reports a motion; a control is clicked
+    // once a move has brought the bars in.
+    int moves = 0;
+    const auto moveOverVideo
+        = [&moves] { return ProgramDriver::pointAt(s_videoCentre + QPoint(0, (++moves % 2) * 40)); };
+    const auto showBars = [&](const QString& name) {
+        return moveOverVideo() && m_driver->waitUntil([&] { return barsIn(ProgramDriver::screenshot(name)); }, 5000);
+    };
+
+    // Play/pause: paused, the position stays where the seeks below put it.
+    QVERIFY(showBars(QStringLiteral("preview-bars-in")));
+    QVERIFY(ProgramDriver::click(s_previewPlay));
+
+    // A jump button seeks 15 seconds from the time shown, and the bar then shows where the player is.
+    const auto seekWith = [&](const QPoint& control, const QString& name) {
+        const int before = previewSeeks().size();
+        if (!showBars(name) || !ProgramDriver::click(control))
+            return -1;
+        if (!m_driver->waitUntil([&] { return previewSeeks().size() > before; }, 5000))
+            return -1;
+        return previewSeeks().at(before);
+    };
+    // The pointer keeps moving meanwhile, so that the bars stay in.
+    double lastShown = -1;
+    const auto barShows = [&](int ms, const QString& name) {
+        return m_driver->waitUntil(
+            [&] {
+                lastShown = moveOverVideo() ? sliderSeconds(ProgramDriver::screenshot(name), totalSeconds) : -1;
+                return lastShown >= 0 && qAbs(lastShown - ms / 1000.0) <= 2;
+            },
+            10000);
+    };
+    const int forward = seekWith(s_previewForward, QStringLiteral("preview-forward"));
+    QVERIFY2(forward >= 15000 && forward <= 25000 && forward % 1000 == 0, qPrintable(QString::number(forward)));
+    QVERIFY2(barShows(forward, QStringLiteral("preview-after-forward")), qPrintable(QString::number(lastShown)));
+    const int backward = seekWith(s_previewBackward, QStringLiteral("preview-backward"));
+    QVERIFY2(qAbs(backward - (forward - 15000)) <= 1000 && backward % 1000 == 0,
+        qPrintable(QStringLiteral("%1 after %2").arg(backward).arg(forward)));
+    QVERIFY2(barShows(backward, QStringLiteral("preview-after-backward")), qPrintable(QString::number(lastShown)));
+
+    // A click at three quarters of the slider seeks to three quarters of the video.
+    const QPoint threeQuarters(
+        s_previewSlider.left() + s_previewSlider.width() * 3 / 4 + 3, s_previewSlider.center().y());
+    const int sliderSeek = seekWith(threeQuarters, QStringLiteral("preview-slider"));
+    QVERIFY2(qAbs(sliderSeek - totalSeconds * 750) <= 1000, qPrintable(QString::number(sliderSeek)));
+    QVERIFY2(barShows(sliderSeek, QStringLiteral("preview-after-slider")), qPrintable(QString::number(lastShown)));
+
+    // Five seconds without a move take the bars out, and the next move brings them back.
+    QVERIFY(moveOverVideo());
+    QElapsedTimer sinceMove;
+    sinceMove.start();
+    QVERIFY(m_driver->waitUntil(
+        [&] { return barsOut(ProgramDriver::screenshot(QStringLiteral("preview-bars-out"))); }, 15000));
+    QVERIFY2(sinceMove.elapsed() >= 4500, qPrintable(QString::number(sinceMove.elapsed())));
+    QVERIFY(showBars(QStringLiteral("preview-bars-back")));
+
+    // The back button asks first: "否" stays with the video, "是" leaves for the student frame.
+    QVERIFY(ProgramDriver::click(s_previewBack));
+    std::optional<MappedWindow> question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize, 10000);
+    QVERIFY(question);
+    ProgramDriver::screenshot(QStringLiteral("preview-leave-question"));
+    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionNo));
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
+    QVERIFY(videoBlue(ProgramDriver::screenshot(QStringLiteral("preview-stayed")).pixelColor(s_videoCentre)));
+    QVERIFY(showBars(QStringLiteral("preview-leaving")));
+    QVERIFY(ProgramDriver::click(s_previewBack));
+    question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize, 10000);
+    QVERIFY(question);
+    QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionYes));
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
+    QVERIFY(m_driver->waitUntil(
+        [] { return !videoBlue(ProgramDriver::screenshot(QStringLiteral("preview-left")).pixelColor(s_videoCentre)); },
+        5000));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -106,6 +106,7 @@ private slots:
     void networkQualityAndVolume();
     void devicesFollowHotPlug();
     void teacherAndClassmateOnVideoAndStage();
+    void ownSeatWithoutCamera();
 
 private:
     void answerLogin(const std::function<void(QJsonObject&)>& change);
@@ -728,6 +729,48 @@ void TestLiveController::teacherAndClassmateOnVideoAndStage()
     m_class.quitClass();
     QMetaObject::invokeMethod(&teacher, &lutest::RtcPeer::stop);
     QMetaObject::invokeMethod(&lily, &lutest::RtcPeer::stop);
+}
+
+// Without a camera the own seat never gets a picture, yet a room update puts it to video: its surface
+// then shows the seat's own picture of a camera waiting, not a black box.
+void TestLiveController::ownSeatWithoutCamera()
+{
+    LuRtcEngine* engine = LuRtcEngine::create();
+    engine->setScriptedDevices(LuRtc::VideoCaptureDevice, QList<LuRtcEngine::Device> {});
+    QVERIFY(m_class.enterClass());
+    LuStudentVideoWidget* own = tiles().at(0);
+    QJsonObject tom = person(ClassFixture::studentId, QStringLiteral("Tom"), true, 0);
+    tom.insert(QStringLiteral("online"), 1);
+    m_class.classroom().push(
+        compact(QJsonObject { { QStringLiteral("msgTag"), 5002 }, { QStringLiteral("student"), QJsonArray { tom } } }));
+    QTRY_COMPARE(own->videoState(), 4);
+    QVERIFY(own->videoSurface()->isVisible());
+
+    // The seat's picture: a pale panel with a blue camera.
+    const auto shareOf = [](const QImage& image, const QColor& colour) {
+        int hits = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                hits += qAbs(c.red() - colour.red()) <= 24 && qAbs(c.green() - colour.green()) <= 24
+                    && qAbs(c.blue() - colour.blue()) <= 24;
+            }
+        }
+        return double(hits) / (image.width() * image.height());
+    };
+    QWidget* surface = own->videoSurface();
+    const auto shown = [surface] {
+        const QPoint origin = surface->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, origin.x(), origin.y(), surface->width(), surface->height())
+            .toImage();
+    };
+    QTRY_VERIFY(shareOf(shown(), QColor(127, 200, 238)) > 0.03);
+    QVERIFY(shareOf(shown(), Qt::black) < 0.01);
+    LuScreenshot::grabScreen(QStringLiteral("class-own-seat-without-camera"));
+
+    m_class.quitClass();
+    engine->setScriptedDevices(LuRtc::VideoCaptureDevice, std::nullopt);
 }
 
 QTEST_MAIN(TestLiveController)

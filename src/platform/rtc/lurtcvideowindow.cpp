@@ -6,16 +6,45 @@
 
 #include "platform/rtc/lurtctypes.h"
 
+namespace {
+struct Veil {
+    QRect area;
+    QColor colour;
+};
+
+Veil& veil()
+{
+    static Veil s_veil;
+    return s_veil;
+}
+
+// Every video window of the process, GUI thread only.
+QList<LuRtcVideoWindow*>& videoWindows()
+{
+    static QList<LuRtcVideoWindow*> s_windows;
+    return s_windows;
+}
+} // namespace
+
 LuRtcVideoWindow::LuRtcVideoWindow(WId host, int renderMode)
     : m_host(host)
     , m_renderMode(renderMode)
 {
+    videoWindows().append(this);
     setFlag(Qt::WindowTransparentForInput);
     attach(host);
 }
 
+void LuRtcVideoWindow::setVeil(const QRect& screenArea, const QColor& colour)
+{
+    veil() = Veil { screenArea, colour };
+    for (LuRtcVideoWindow* window : qAsConst(videoWindows()))
+        window->update();
+}
+
 LuRtcVideoWindow::~LuRtcVideoWindow()
 {
+    videoWindows().removeAll(this);
     if (m_hostWidget)
         m_hostWidget->removeEventFilter(this);
     setParent(nullptr);
@@ -51,8 +80,22 @@ void LuRtcVideoWindow::attach(WId host)
         setParent(m_foreignHost);
     }
     followHost();
-    show();
-    raise();
+    if (!m_picture.isNull()) {
+        show();
+        raise();
+    }
+}
+
+void LuRtcVideoWindow::showWhilePicture()
+{
+    // Without a picture the window keeps out of the way, so that the host shows what it paints
+    // itself (an engine draws nothing over a window until it has a frame for it).
+    if (m_picture.isNull()) {
+        hide();
+    } else if (!isVisible()) {
+        show();
+        raise();
+    }
 }
 
 void LuRtcVideoWindow::followHost()
@@ -90,7 +133,9 @@ void LuRtcVideoWindow::setRenderMode(int mode)
 void LuRtcVideoWindow::setPicture(const QImage& picture)
 {
     m_picture = picture;
-    update();
+    showWhilePicture();
+    if (isVisible())
+        update();
 }
 
 void LuRtcVideoWindow::paintEvent(QPaintEvent*)
@@ -106,6 +151,13 @@ void LuRtcVideoWindow::paintEvent(QPaintEvent*)
         scaled.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect, m_picture);
+    if (!veil().area.isEmpty()) {
+        // Where the window stands on the screen: through its host when that is a widget of ours.
+        const QPoint origin = m_hostWidget ? m_hostWidget->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, 0));
+        const QRect veiled = veil().area.translated(-origin).intersected(QRect(QPoint(), target));
+        if (!veiled.isEmpty())
+            painter.fillRect(veiled, veil().colour);
+    }
     if (!m_shown) {
         m_shown = true;
         emit firstPictureShown(m_picture.size());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QRasterWindow>
 
 class QWidget;
@@ -14,7 +16,8 @@ class LuRtcVideoWindow : public QRasterWindow {
     Q_OBJECT
 
 public:
-    // The host window's id; the window shows nothing until a picture arrives.
+    // The host window's id. The window is shown only while it has a picture: until the first one
+    // arrives, and after the picture is taken away, the host shows through.
     LuRtcVideoWindow(WId host, int renderMode);
     ~LuRtcVideoWindow() override;
 
@@ -25,6 +28,11 @@ public:
     QImage picture() const { return m_picture; }
     // True once a picture has been shown.
     bool shown() const { return m_shown; }
+
+    // A half-transparent veil over an area of the screen, such as a shade over the program's pages:
+    // nothing that widgets paint reaches over a window of its own, so every video window draws the
+    // part of itself under the area through the veil's colour. An empty area lifts the veil.
+    static void setVeil(const QRect& screenArea, const QColor& colour);
 
 signals:
     // The host widget was destroyed; the window must go.
@@ -39,6 +47,7 @@ protected:
 private:
     void attach(WId host);
     void followHost();
+    void showWhilePicture();
 
     WId m_host;
     int m_renderMode;
