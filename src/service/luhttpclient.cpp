@@ -177,10 +177,14 @@ void LuHttpClient::requestFinished()
     if (!appendAvailable())
         return;
 
+    // Only a 3xx answer sends the client elsewhere: a success that names a Location (a created
+    // resource, say) is the answer itself.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool redirect = status >= 300 && status <= 399;
     // The raw header: Qt's parsed LocationHeader drops relative addresses.
     const QByteArray locationText = m_reply->rawHeader("Location").trimmed();
     const QUrl location = QUrl::fromEncoded(locationText);
-    if (!locationText.isEmpty() && location.isValid() && m_redirectCount < s_maxRedirects) {
+    if (redirect && !locationText.isEmpty() && location.isValid() && m_redirectCount < s_maxRedirects) {
         const QUrl from = m_reply->url();
         const QUrl target = from.resolved(location);
         const bool resendsBody

@@ -19,6 +19,7 @@ class LuNetworkAccessManager;
 // A reply body larger than the client's limit (16 MiB unless set otherwise) is not kept: the call
 // fails with an error-log line as soon as the body passes the limit.
 //
+// Only a 3xx answer is a redirect: a Location header on any other status is part of that answer.
 // Redirects are followed at most 10 times, and only to the same scheme, host and port; a POST, PUT
 // or multipart upload is never sent again. A redirect that is not followed fails the call.
 // TLS errors are never ignored.

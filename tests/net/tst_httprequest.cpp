@@ -130,6 +130,8 @@ private slots:
     void redirectRule_data();
     void redirectRule();
     void redirects();
+    void locationOnlyRedirectsOn3xx_data();
+    void locationOnlyRedirectsOn3xx();
     void delegateRunsAfterCaller();
     void answersOnGuiThread();
     void hundredInFlight();
@@ -754,6 +756,41 @@ void TstHttpRequest::redirects()
     QCOMPARE(looping.answers.size(), 1);
     QCOMPARE(looping.answers[0].ok, false);
     QCOMPARE(looping.answers[0].message, QString());
+}
+
+void TstHttpRequest::locationOnlyRedirectsOn3xx_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("followed");
+    QTest::newRow("POST answered 200") << "POST" << 200 << 0;
+    QTest::newRow("POST answered 201") << "POST" << 201 << 0;
+    QTest::newRow("GET answered 200") << "GET" << 200 << 0;
+    QTest::newRow("GET answered 302") << "GET" << 302 << 1;
+}
+
+// A success that names a Location (a created resource) is the answer: the service did the work.
+void TstHttpRequest::locationOnlyRedirectsOn3xx()
+{
+    QFETCH(QString, method);
+    QFETCH(int, status);
+    QFETCH(int, followed);
+    m_service.addRoute(QStringLiteral("GET"), QStringLiteral("/probe/created/1"),
+        [](const lutest::RecordedRequest&) { return lutest::Reply(); });
+    lutest::Script script;
+    script.location = QStringLiteral("/probe/created/1");
+    script.httpStatus = status;
+    script.fixedBody = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","total":0,"data":null})");
+    m_service.script(QStringLiteral("/probe/create"), script);
+
+    const LuHttpOperation operation = method == QLatin1String("POST") ? LuHttpOperation::Post : LuHttpOperation::Get;
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new ProbeRequest(operation, QStringLiteral("/probe/create"), "{}")), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QCOMPARE(recorder.answers[0].ok, true);
+    QCOMPARE(recorder.answers[0].code, 0);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/create")).size(), 1);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/created/1")).size(), followed);
 }
 
 void TstHttpRequest::delegateRunsAfterCaller()
