@@ -121,6 +121,11 @@ int LuServerSettings::classroomWaitTimeoutMs()
     return qBound(100, readValue(QStringLiteral("Classroom/waitTimeoutMs"), 30000).toInt(), 600000);
 }
 
+int LuServerSettings::requestTimeoutMs()
+{
+    return qBound(100, readValue(QStringLiteral("Classroom/requestTimeoutMs"), 30000).toInt(), 600000);
+}
+
 bool LuServerSettings::isSecureEndpoint(const QString& url)
 {
     const QUrl parsed(url);

@@ -11,6 +11,7 @@
 #include "app/lumainwindow.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
+#include "core/luserversettings.h"
 #include "core/threadmanager.h"
 #include "homework/lurecordingfiles.h"
 #include "model/lustudentdatamanager.h"
@@ -176,7 +177,9 @@ void LuStudentAfterClassController::startHomework()
         if (received > s_maxWorkListBytes)
             m_downloader->abort();
     });
-    m_downloader->download(QUrl(homework.courseDetailWorkUrl), m_file, -1);
+    // Bounded: the busy flag keeps every later start dead while a download hangs.
+    m_downloader->download(
+        QUrl(homework.courseDetailWorkUrl), m_file, (LuServerSettings::requestTimeoutMs() + 999) / 1000);
 }
 
 void LuStudentAfterClassController::workListDownloaded(bool ok)

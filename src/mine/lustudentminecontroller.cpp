@@ -8,6 +8,7 @@
 #include "app/lumainwindow.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
+#include "core/luserversettings.h"
 #include "core/threadmanager.h"
 #include "homework/luprepareplayerwidget.h"
 #include "model/lustudentdatamanager.h"
@@ -205,7 +206,8 @@ void LuStudentMineController::getSubjectInfo()
             m_downloader->abort();
     });
     const QString url = LuStudentDataManager::instance()->mineCourseHomeworkInfo().courseDetailWorkUrl;
-    m_downloader->download(QUrl(url), m_file, -1);
+    // Bounded: the busy flag keeps every later start dead while a download hangs.
+    m_downloader->download(QUrl(url), m_file, (LuServerSettings::requestTimeoutMs() + 999) / 1000);
 }
 
 void LuStudentMineController::onSubjectFileDownloaded(bool ok)

@@ -14,6 +14,7 @@
 #include <QSettings>
 
 #include "core/lulogger.h"
+#include "core/luserversettings.h"
 #include "service/httpdownloadinterface.h"
 
 namespace {
@@ -138,10 +139,31 @@ void HttpDownLoad::startDownload()
         return;
     }
 
-    QNetworkReply* probe = m_manager->head(makeRequest(m_downloadUrl));
+    if (!m_manager) {
+        endQuietly();
+        return;
+    }
+    QNetworkRequest probeRequest = makeRequest(m_downloadUrl);
+    probeRequest.setTransferTimeout(LuServerSettings::requestTimeoutMs());
+    m_probe = m_manager->head(probeRequest);
+    QNetworkReply* probe = m_probe;
     QEventLoop loop;
     connect(probe, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
+
+    // The wait also returns when the thread is asked to quit, and the manager (with the probe) may
+    // have gone meanwhile: such a task ends without touching either.
+    if (m_ended || !m_probe || !m_manager || !m_probe->isFinished()) {
+        if (m_probe) {
+            m_probe->disconnect(this);
+            m_probe->abort();
+            m_probe->deleteLater();
+        }
+        m_probe = nullptr;
+        endQuietly();
+        return;
+    }
+    m_probe = nullptr;
 
     if (probe->error() != QNetworkReply::NoError) {
         report(false,
@@ -244,12 +266,18 @@ void HttpDownLoad::writeCfg(qint64 size, qint64 stamp) const
 
 void HttpDownLoad::requestFrom(qint64 offset)
 {
+    if (!m_manager) {
+        endQuietly();
+        return;
+    }
     m_startOffset = offset;
     m_responseChecked = false;
     m_discardBody = false;
     QNetworkRequest request = makeRequest(m_downloadUrl);
     if (offset != 0)
         request.setRawHeader("Range", tr("bytes=%1-").arg(offset).toUtf8());
+    // A server that stops sending fails the transfer; what arrived stays for the next task.
+    request.setTransferTimeout(LuServerSettings::requestTimeoutMs());
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownLoad::slot_downloadReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownLoad::slot_downloadProgress);
@@ -381,6 +409,28 @@ void HttpDownLoad::slot_downloadFinished()
 void HttpDownLoad::slot_downloadError(QNetworkReply::NetworkError code)
 {
     Q_UNUSED(code)
+}
+
+void HttpDownLoad::stop()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_probe) {
+        // The probe's wait returns now and ends the task there, where it is on the stack.
+        m_probe->abort();
+        return;
+    }
+    endQuietly();
+}
+
+void HttpDownLoad::endQuietly()
+{
+    releaseReply();
+    closeTempFile();
+    releaseTarget();
+    m_ended = true;
+    deleteLater();
 }
 
 void HttpDownLoad::report(bool ok, const QString& text)

@@ -14,6 +14,8 @@ class HttpDownloadInterface;
 // request when part of the file is already there. "<target>.cfg" (group "cfg", keys "size" and
 // "stamp") records which version of the remote file the ".tmp" belongs to. Lives on the network
 // thread and deletes itself once it has ended. Offsets are 64-bit: files beyond 2 GiB work.
+// The probe is bounded by LuServerSettings::requestTimeoutMs(), the transfer by the same time
+// without progress.
 class HttpDownLoad : public QObject {
     Q_OBJECT
 
@@ -30,6 +32,10 @@ public:
     void setInterface(HttpDownloadInterface* downloadInterface);
 
     void startDownload();
+    // Ends the task at once without a report, as at shut-down: its probe or transfer is aborted and
+    // the partial files stay for a later task. A task waiting for its probe ends as that wait
+    // returns; any other goes with its next turn of the event loop.
+    void stop();
 
     // The target's file name from a URL: the last segment of the decoded path without separators
     // and control characters; empty when nothing usable is left ("", "." or "..").
@@ -60,9 +66,13 @@ private:
     void closeTempFile();
     bool claimTarget();
     void releaseTarget();
+    // The end of a task that reports nothing more.
+    void endQuietly();
 
-    QNetworkReply* m_reply = nullptr;
-    QNetworkAccessManager* m_manager = nullptr;
+    // Guarded: the manager, and the replies that are its children, may go first at shut-down.
+    QPointer<QNetworkReply> m_reply;
+    QPointer<QNetworkReply> m_probe;
+    QPointer<QNetworkAccessManager> m_manager;
     QUrl m_downloadUrl;
     QString m_saveDir;
     QString m_tempPath;

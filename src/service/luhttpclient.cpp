@@ -3,6 +3,7 @@
 #include <QHttpMultiPart>
 #include <QMetaEnum>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 
@@ -40,12 +41,15 @@ LuHttpClient::~LuHttpClient()
 QNetworkReply* LuHttpClient::sendRequest(
     LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body)
 {
+    QNetworkReply* newReply = issue(operation, request, body);
+    startClock();
+    return newReply;
+}
+
+QNetworkReply* LuHttpClient::issue(LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body)
+{
     m_operation = operation;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
+    dropReply();
     m_requestBody = body;
     m_request = request;
     m_multiPartReply = false;
@@ -61,15 +65,63 @@ QNetworkReply* LuHttpClient::get(const QUrl& url)
 
 QNetworkReply* LuHttpClient::postMultiPart(const QNetworkRequest& request, QHttpMultiPart* multiPart)
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
+    dropReply();
     m_multiPartReply = true;
     QNetworkReply* newReply = m_manager->post(request, multiPart);
     watchReply(newReply);
+    startClock();
     return newReply;
+}
+
+void LuHttpClient::dropReply()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
+void LuHttpClient::setTimeout(int ms)
+{
+    m_timeoutMs = qMax(0, ms);
+}
+
+int LuHttpClient::timeout() const
+{
+    return m_timeoutMs;
+}
+
+void LuHttpClient::startClock()
+{
+    if (m_timeoutMs <= 0 || !m_reply) {
+        if (m_timeoutTimer)
+            m_timeoutTimer->stop();
+        return;
+    }
+    if (!m_timeoutTimer) {
+        m_timeoutTimer = new QTimer(this);
+        m_timeoutTimer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; the time-out is a lower bound.
+        m_timeoutTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_timeoutTimer, &QTimer::timeout, this, &LuHttpClient::timedOut);
+    }
+    m_timeoutTimer->start(m_timeoutMs);
+}
+
+void LuHttpClient::timedOut()
+{
+    if (!m_reply || m_aborted)
+        return;
+    LuLogger::instance()->errorLog(LuLogMasker::mask(m_reply->url().toString())
+        + QStringLiteral(" http request timed out after %1 ms").arg(m_timeoutMs));
+    qWarning("LuHttpClient: request timed out");
+    // The reply goes without a word: the call's one report is the failure below.
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    fail(QStringLiteral("Request timed out"));
 }
 
 void LuHttpClient::watchReply(QNetworkReply* newReply)
@@ -85,6 +137,8 @@ void LuHttpClient::watchReply(QNetworkReply* newReply)
 
 void LuHttpClient::abort()
 {
+    if (m_timeoutTimer)
+        m_timeoutTimer->stop();
     if (m_reply) {
         m_reply->abort();
         m_aborted = true;
@@ -153,6 +207,8 @@ void LuHttpClient::downloadProgressed(qint64 bytesReceived, qint64 bytesTotal)
 
 void LuHttpClient::fail(const QString& text)
 {
+    if (m_timeoutTimer)
+        m_timeoutTimer->stop();
     m_receivedData.clear();
     m_redirectCount = 0;
     emit requestFinished(false, text, QByteArray());
@@ -177,10 +233,14 @@ void LuHttpClient::requestFinished()
     if (!appendAvailable())
         return;
 
+    // Only a 3xx answer sends the client elsewhere: a success that names a Location (a created
+    // resource, say) is the answer itself.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool redirect = status >= 300 && status <= 399;
     // The raw header: Qt's parsed LocationHeader drops relative addresses.
     const QByteArray locationText = m_reply->rawHeader("Location").trimmed();
     const QUrl location = QUrl::fromEncoded(locationText);
-    if (!locationText.isEmpty() && location.isValid() && m_redirectCount < s_maxRedirects) {
+    if (redirect && !locationText.isEmpty() && location.isValid() && m_redirectCount < s_maxRedirects) {
         const QUrl from = m_reply->url();
         const QUrl target = from.resolved(location);
         const bool resendsBody
@@ -194,10 +254,12 @@ void LuHttpClient::requestFinished()
         ++m_redirectCount;
         QNetworkRequest next(m_request);
         next.setUrl(target);
-        sendRequest(m_operation, next, m_requestBody);
+        issue(m_operation, next, m_requestBody);
         return;
     }
 
+    if (m_timeoutTimer)
+        m_timeoutTimer->stop();
     m_redirectCount = 0;
     emit requestFinished(true, m_reply->header(QNetworkRequest::ContentTypeHeader).toString(), m_receivedData);
 }

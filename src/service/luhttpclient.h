@@ -9,6 +9,7 @@
 
 class QHttpMultiPart;
 class QNetworkReply;
+class QTimer;
 class QUrl;
 class LuNetworkAccessManager;
 
@@ -19,9 +20,13 @@ class LuNetworkAccessManager;
 // A reply body larger than the client's limit (16 MiB unless set otherwise) is not kept: the call
 // fails with an error-log line as soon as the body passes the limit.
 //
+// Only a 3xx answer is a redirect: a Location header on any other status is part of that answer.
 // Redirects are followed at most 10 times, and only to the same scheme, host and port; a POST, PUT
 // or multipart upload is never sent again. A redirect that is not followed fails the call.
 // TLS errors are never ignored.
+//
+// With a time-out set, a call that has not ended that many milliseconds after it was sent
+// (redirects included) is aborted and fails, with an error-log line.
 class LuHttpClient : public QObject {
     Q_OBJECT
 
@@ -37,6 +42,10 @@ public:
     QNetworkReply* postMultiPart(const QNetworkRequest& request, QHttpMultiPart* multiPart);
     // Ends an open call; it then reports its failure.
     void abort();
+    // The longest a call may take, in milliseconds, from the next call on; 0 (the default) for no
+    // limit.
+    void setTimeout(int ms);
+    int timeout() const;
     // The largest reply body accepted, in bytes.
     void setReplyLimit(qint64 bytes);
     qint64 replyLimit() const;
@@ -58,6 +67,11 @@ public slots:
     void downloadProgressed(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
+    // Sends without starting the call's clock: the first send of a call and its redirects.
+    QNetworkReply* issue(LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body);
+    void startClock();
+    void timedOut();
+    void dropReply();
     void watchReply(QNetworkReply* newReply);
     void fail(const QString& text);
     // Moves what the reply has to the body; false (and the call failed) past the limit.
@@ -74,4 +88,6 @@ private:
     // The open reply belongs to a multipart upload, which has nothing stored to send again.
     bool m_multiPartReply = false;
     qint64 m_replyLimit = s_defaultReplyLimit;
+    int m_timeoutMs = 0;
+    QTimer* m_timeoutTimer = nullptr;
 };

@@ -14,6 +14,8 @@ LuHttpRequest::LuHttpRequest(QObject* parent)
     : QObject(parent)
     , m_client(new LuHttpClient(this))
 {
+    // A service that takes the call and never answers must not hold the caller's wait for ever.
+    m_client->setTimeout(LuServerSettings::requestTimeoutMs());
     connect(m_client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), this,
         &LuHttpRequest::requestFinished);
     connect(this, &LuHttpRequest::startRequestSignal, this, &LuHttpRequest::slotRequest, Qt::AutoConnection);

@@ -28,7 +28,8 @@ template <typename R, typename C, typename... A> struct LuMemberClass<R (C::*)(A
 // its parameters, moves it to its worker thread, connects its result and calls startRequest();
 // slotRequest() then builds and sends the request on that thread. The request answers exactly once
 // (requestFinishedSignal or a typed signal), then disconnects everything and deletes itself.
-// A call that does not reach the service answers (false, -1, "网络异常").
+// A call that does not reach the service, or that is not answered within
+// LuServerSettings::requestTimeoutMs(), answers (false, -1, "网络异常").
 class LuHttpRequest : public QObject {
     Q_OBJECT
 

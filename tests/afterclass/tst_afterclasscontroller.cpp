@@ -121,6 +121,9 @@ void TestAfterClassController::initTestCase()
 
 void TestAfterClassController::init()
 {
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
     service.clearScripts();
     service.clearRequests();
     homework->reset();
@@ -316,6 +319,8 @@ void TestAfterClassController::workListFailures_data()
     QTest::newRow("too many questions") << QStringLiteral("/samples/bad/works.xml") << many << 200;
     QTest::newRow("too large") << QStringLiteral("/samples/bad/works.xml") << huge << 200;
     QTest::newRow("not http") << QString() << QByteArray() << 200;
+    // Status 0: the service takes the request and never answers.
+    QTest::newRow("never answered") << QStringLiteral("/samples/bad/works.xml") << QByteArray() << 0;
 }
 
 void TestAfterClassController::workListFailures()
@@ -330,6 +335,14 @@ void TestAfterClassController::workListFailures()
         reply.contentType = "application/xml";
         return reply;
     });
+    if (status == 0) {
+        Script silent;
+        silent.delayMs = 60000;
+        service.script(urlPath, silent);
+        QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), 1000);
+        settings.sync();
+    }
     LuSubjectInfo kept;
     kept.question = QStringLiteral("kept");
     setSubjects({ kept });

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -37,6 +38,16 @@ void writeFile(const QString& path, const QByteArray& data)
     QCOMPARE(file.write(data), qint64(data.size()));
 }
 
+void setRequestTimeout(int ms)
+{
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    if (ms > 0)
+        settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), ms);
+    else
+        settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
+}
+
 void writeCfg(const QString& path, qint64 size, qint64 stamp)
 {
     QSettings cfg(path, QSettings::IniFormat);
@@ -61,7 +72,11 @@ public:
         connect(downloadInterface, &HttpDownloadInterface::sigDownFinished, this, &TaskListener::finished,
             Qt::QueuedConnection);
     }
-    ~TaskListener() override { downloadInterface->deleteLater(); }
+    ~TaskListener() override
+    {
+        if (downloadInterface)
+            downloadInterface->deleteLater();
+    }
 
     HttpDownloadInterface* downloadInterface;
 
@@ -90,6 +105,7 @@ private slots:
     void failsWithoutTouchingFiles();
     void existingTargetIsNotDownloaded();
     void resumesBeyondTwoGiB();
+    void shutDownWithTasksRunning();
 
 private:
     QString url(const QString& path) const { return m_service.baseUrl() + path; }
@@ -117,6 +133,7 @@ void TestResumableDownload::initTestCase()
 {
     m_files.addFile(QStringLiteral("/files/data.bin"), m_payload);
     m_files.addFile(QStringLiteral("/files/"), m_payload);
+    m_files.addSilentRoute(QStringLiteral("/files/silent.bin"));
     m_files.registerRoutes(m_service.server());
     QVERIFY(m_service.start());
     HttpDownloadMgr::instance();
@@ -135,6 +152,7 @@ void TestResumableDownload::init()
     m_files.setIgnoreRange(false);
     m_files.setPacing(0, 0);
     m_files.setCutAfter(0);
+    setRequestTimeout(0);
 }
 
 void TestResumableDownload::cleanup()
@@ -330,6 +348,8 @@ void TestResumableDownload::failsWithoutTouchingFiles_data()
                                        << "访问网址错误: 203，访问路径：/nothing.bin" << 0;
     QTest::newRow("no file name") << "%1/files/"
                                   << "%2" << 1;
+    QTest::newRow("probe never answered") << "%1/files/silent.bin"
+                                          << "访问网址错误: 5，访问路径：/files/silent.bin" << 0;
 }
 
 void TestResumableDownload::failsWithoutTouchingFiles()
@@ -338,6 +358,8 @@ void TestResumableDownload::failsWithoutTouchingFiles()
     QFETCH(QString, message);
     QFETCH(int, heads);
 
+    if (address.endsWith(QLatin1String("silent.bin")))
+        setRequestTimeout(500);
     TaskListener listener(4);
     QSignalSpy finished(&listener, &TaskListener::finished);
     HttpDownloadMgr::instance()->addHttpDownTask(
@@ -393,6 +415,53 @@ void TestResumableDownload::resumesBeyondTwoGiB()
     QVERIFY(!progress.isEmpty());
     for (const QVariantList& step : qAsConst(progress))
         QVERIFY2(step.first().toInt() >= 99 && step.first().toInt() <= 100, qPrintable(step.first().toString()));
+}
+
+// The program's shut-down order (the manager, then the worker threads) while one task waits for its
+// probe and another is half-way through its transfer: nothing crashes or hangs, nothing more is
+// reported, and the half-done file resumes with the next manager.
+void TestResumableDownload::shutDownWithTasksRunning()
+{
+    m_files.setPacing(4096, 50);
+    TaskListener probing(7);
+    TaskListener transferring(8);
+    QSignalSpy probingFinished(&probing, &TaskListener::finished);
+    QSignalSpy transferringProgress(&transferring, &TaskListener::progress);
+    QSignalSpy transferringFinished(&transferring, &TaskListener::finished);
+    HttpDownloadMgr::instance()->addHttpDownTask(
+        url(QStringLiteral("/files/silent.bin")), m_saveDir->path(), probing.downloadInterface);
+    QTRY_COMPARE_WITH_TIMEOUT(m_files.hitCount(QStringLiteral("/files/silent.bin"), QStringLiteral("HEAD")), 1, 10000);
+    HttpDownloadMgr::instance()->addHttpDownTask(
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), transferring.downloadInterface);
+    QVERIFY(transferringProgress.wait(10000));
+
+    QElapsedTimer clock;
+    clock.start();
+    HttpDownloadMgr::destroyInstance();
+    ThreadManager::releaseThreads();
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCoreApplication::processEvents();
+    QCOMPARE(probingFinished.size(), 0);
+    QCOMPARE(transferringFinished.size(), 0);
+    // Their thread has ended: nothing would deliver a later deletion.
+    delete probing.downloadInterface;
+    probing.downloadInterface = nullptr;
+    delete transferring.downloadInterface;
+    transferring.downloadInterface = nullptr;
+    QVERIFY(QFile::exists(target(QStringLiteral("data.bin.cfg"))));
+    const qint64 present = QFileInfo(target(QStringLiteral("data.bin.tmp"))).size();
+    QVERIFY2(present > 0 && present < m_payload.size(), qPrintable(QString::number(present)));
+    m_files.releaseSilent();
+
+    m_files.setPacing(0, 0);
+    TaskListener next(9);
+    QSignalSpy nextFinished(&next, &TaskListener::finished);
+    HttpDownloadMgr::instance()->addHttpDownTask(
+        url(QStringLiteral("/files/data.bin")), m_saveDir->path(), next.downloadInterface);
+    QVERIFY(nextFinished.wait(10000));
+    QCOMPARE(nextFinished.first(), (QVariantList { true, target(QStringLiteral("data.bin")), 9 }));
+    QCOMPARE(gets(QStringLiteral("/files/data.bin")).last().range, QStringLiteral("bytes=%1-").arg(present));
+    QCOMPARE(readFile(target(QStringLiteral("data.bin"))), m_payload);
 }
 
 QTEST_GUILESS_MAIN(TestResumableDownload)

@@ -1,5 +1,10 @@
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWidget>
 #include <QtTest>
 
@@ -38,6 +43,33 @@ struct Journal {
 
 struct Page : QWidget {
     explicit Page(const char* name) { setObjectName(QString::fromLatin1(name)); }
+};
+
+// Answers every request with the whole clip's headers and its first quarter, then sends nothing
+// more: the player plays the start and waits for the rest for ever.
+class StallingServer : public QTcpServer {
+public:
+    explicit StallingServer(const QByteArray& clip)
+        : m_clip(clip)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: "
+                + QByteArray::number(m_clip.size()) + "\r\n\r\n" + m_clip.left(m_clip.size() / 4));
+        });
+    }
+
+private:
+    QByteArray m_clip;
 };
 } // namespace
 
@@ -209,6 +241,58 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(journal.count(stop), before + 1, 5000);
             QVERIFY2(clock.elapsed() >= 800, qPrintable(QString::number(clock.elapsed())));
         }
+    }
+
+    // A clip whose data stop coming, or whose sound stops being taken, ends in one stop report: the
+    // fetch gives up after the request time-out, a clip stuck while playing once its end is overdue.
+    void stalledClipEnds_data()
+    {
+        QTest::addColumn<bool>("soundStalls");
+        QTest::newRow("server stops sending") << false;
+        QTest::newRow("sound server stops taking") << true;
+    }
+    void stalledClipEnds()
+    {
+        QFETCH(bool, soundStalls);
+        if (!LuTestAudio::available())
+            QSKIP("no test sound server");
+        QFile file(lutest::HomeworkRoutes::defaultMediaDir() + QStringLiteral("/answer1.mp3"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        StallingServer server(file.readAll());
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const int requestTimeoutMs = 1500;
+        {
+            QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), requestTimeoutMs);
+        }
+        auto resume = qScopeGuard([] {
+            QProcess::execute(QStringLiteral("pactl"),
+                { QStringLiteral("suspend-sink"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("0") });
+            QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+            settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+        });
+        Page a("A");
+        Journal journal;
+        LuMediaPlayerController* player = LuMediaPlayerController::instance();
+        QElapsedTimer clock;
+        clock.start();
+        if (soundStalls) {
+            player->setMedia(url("answer1.mp3"), &a);
+            player->play();
+            QTRY_COMPARE_WITH_TIMEOUT(journal.count(QStringLiteral("play(A)")), 1, 10000);
+            QCOMPARE(QProcess::execute(QStringLiteral("pactl"),
+                         { QStringLiteral("suspend-sink"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("1") }),
+                0);
+            clock.start();
+        } else {
+            player->setMedia(QUrl(QStringLiteral("http://127.0.0.1:%1/answer1.mp3").arg(server.serverPort())), &a);
+            player->play();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(journal.count(QStringLiteral("stop(A)")), 1, 20000);
+        const int bound = soundStalls ? LuMediaPlayerController::s_endMarginMs : requestTimeoutMs;
+        QVERIFY2(clock.elapsed() >= bound, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(player->state(), QMediaPlayer::StoppedState);
+        QVERIFY(!QTest::qWaitFor([&] { return journal.count(QStringLiteral("stop(A)")) > 1; }, 500));
     }
 
     // A clip that fails, and the next one set as soon as the first is reported stopped: the failure

@@ -116,6 +116,9 @@ void TestMineController::initTestCase()
 
 void TestMineController::init()
 {
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
     m_service.clearScripts();
     m_service.clearRequests();
     m_mine->reset();
@@ -402,6 +405,9 @@ void TestMineController::workListFailures_data()
                                      << "LuStudentMineController xml Parse failed";
     QTest::newRow("no question") << "/samples/empty.xml" << QByteArray("<works/>")
                                  << "LuStudentMineController xml Parse failed";
+    // Never answered: the download gives up, and the start buttons work again.
+    QTest::newRow("never answered") << "/samples/silent.xml" << QByteArray()
+                                    << "LuStudentMineController xml download failed";
 }
 
 void TestMineController::workListFailures()
@@ -417,6 +423,14 @@ void TestMineController::workListFailures()
             return reply;
         });
     }
+    if (path.endsWith(QLatin1String("silent.xml"))) {
+        Script silent;
+        silent.delayMs = 60000;
+        m_service.script(path, silent);
+        QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), 1000);
+        settings.sync();
+    }
     LuSubjectInfo kept;
     kept.number = 7;
     m_store->setSubjectInfoList({ kept });
@@ -425,7 +439,7 @@ void TestMineController::workListFailures()
     m_store->setMineCourseHomeworkInfo(homework);
     QSignalSpy finished(m_controller, &LuStudentMineController::sigGetSubjectInfoFinished);
     m_controller->getSubjectInfo();
-    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(finished.first().at(0).toBool(), false);
     QCOMPARE(m_store->subjectInfoList().size(), 1);
     QCOMPARE(int(m_store->homeworkOrigin()), 1);
@@ -434,7 +448,7 @@ void TestMineController::workListFailures()
     // Asked again, it answers once again.
     finished.clear();
     m_controller->getSubjectInfo();
-    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QTest::qWait(50);
     QCOMPARE(finished.size(), 1);
 }

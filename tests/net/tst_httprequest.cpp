@@ -94,6 +94,16 @@ QJsonObject bodyObject(const lutest::RecordedRequest& request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
+void setRequestTimeout(int ms)
+{
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    if (ms > 0)
+        settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), ms);
+    else
+        settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
+}
+
 QString freeClosedPort()
 {
     QTcpServer server;
@@ -130,6 +140,8 @@ private slots:
     void redirectRule_data();
     void redirectRule();
     void redirects();
+    void locationOnlyRedirectsOn3xx_data();
+    void locationOnlyRedirectsOn3xx();
     void delegateRunsAfterCaller();
     void answersOnGuiThread();
     void hundredInFlight();
@@ -166,6 +178,7 @@ void TstHttpRequest::signIn()
 void TstHttpRequest::init()
 {
     setServerApi(m_service.baseUrl());
+    setRequestTimeout(0);
     m_service.clearScripts();
     m_service.clearRequests();
     m_otherService.clearRequests();
@@ -470,6 +483,8 @@ void TstHttpRequest::failureKinds_data()
     QTest::newRow("unreadable time") << "badTime" << false << 0 << QString() << "_debug.txt" << decode;
     QTest::newRow("slower than the caller waits")
         << "slow" << false << -1 << network << "_error.txt" << QString(error + "5" + end);
+    QTest::newRow("never answered") << "silent" << false << -1 << network << "_error.txt"
+                                    << QStringLiteral(" http request timed out after 700 ms\r\n");
     QTest::newRow("reply over 16 MiB") << "oversized" << false << -1 << network << "_error.txt"
                                        << QString(" reply larger than 16777216 bytes refused" + end);
 }
@@ -503,8 +518,10 @@ void TstHttpRequest::failureKinds()
         script.wrongTypes = true;
     else if (kind == QLatin1String("badTime"))
         script.fixedBody = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","data":"yesterday"})");
-    else if (kind == QLatin1String("slow"))
+    else if (kind == QLatin1String("slow") || kind == QLatin1String("silent"))
         script.delayMs = 60000;
+    if (kind == QLatin1String("silent"))
+        setRequestTimeout(700);
     else if (kind == QLatin1String("oversized"))
         script.fixedBody = QByteArray(LuHttpClient::s_defaultReplyLimit + 1, ' ');
     m_service.script(path, script);
@@ -525,6 +542,8 @@ void TstHttpRequest::failureKinds()
     }
     QTRY_COMPARE_WITH_TIMEOUT(recorder.destroyed(), 1, 10000);
     QCoreApplication::processEvents();
+    if (kind == QLatin1String("silent"))
+        QVERIFY2(elapsed.elapsed() >= 700, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(recorder.answers.size(), 1);
     QCOMPARE(recorder.answers[0].ok, ok);
     QCOMPARE(recorder.answers[0].code, code);
@@ -754,6 +773,41 @@ void TstHttpRequest::redirects()
     QCOMPARE(looping.answers.size(), 1);
     QCOMPARE(looping.answers[0].ok, false);
     QCOMPARE(looping.answers[0].message, QString());
+}
+
+void TstHttpRequest::locationOnlyRedirectsOn3xx_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("followed");
+    QTest::newRow("POST answered 200") << "POST" << 200 << 0;
+    QTest::newRow("POST answered 201") << "POST" << 201 << 0;
+    QTest::newRow("GET answered 200") << "GET" << 200 << 0;
+    QTest::newRow("GET answered 302") << "GET" << 302 << 1;
+}
+
+// A success that names a Location (a created resource) is the answer: the service did the work.
+void TstHttpRequest::locationOnlyRedirectsOn3xx()
+{
+    QFETCH(QString, method);
+    QFETCH(int, status);
+    QFETCH(int, followed);
+    m_service.addRoute(QStringLiteral("GET"), QStringLiteral("/probe/created/1"),
+        [](const lutest::RecordedRequest&) { return lutest::Reply(); });
+    lutest::Script script;
+    script.location = QStringLiteral("/probe/created/1");
+    script.httpStatus = status;
+    script.fixedBody = QByteArray(R"({"errorCode":0,"success":true,"errorMessage":"","total":0,"data":null})");
+    m_service.script(QStringLiteral("/probe/create"), script);
+
+    const LuHttpOperation operation = method == QLatin1String("POST") ? LuHttpOperation::Post : LuHttpOperation::Get;
+    AnswerRecorder recorder;
+    QVERIFY(run(onHttpThread(new ProbeRequest(operation, QStringLiteral("/probe/create"), "{}")), recorder));
+    QCOMPARE(recorder.answers.size(), 1);
+    QCOMPARE(recorder.answers[0].ok, true);
+    QCOMPARE(recorder.answers[0].code, 0);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/create")).size(), 1);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/probe/created/1")).size(), followed);
 }
 
 void TstHttpRequest::delegateRunsAfterCaller()

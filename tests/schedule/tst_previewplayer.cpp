@@ -1,7 +1,11 @@
 // The video player stand-in against the local service (real WebM files, errors), the control bar,
 // and the preview page driven as a student would: keys, the end panel, the retry question.
+#include <array>
+#include <cstring>
+
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -82,6 +86,7 @@ private slots:
     void openRefusesAddresses();
     void noticesOfMedia_data();
     void noticesOfMedia();
+    void openGivesUpOnSilentServer();
     void playsFramesToTheEnd();
     void seeksWithByteRanges();
 
@@ -94,6 +99,7 @@ private slots:
 
     void previewPlaysToEndPanel();
     void keysPauseAndSeek();
+    void openFailureAsksRetry_data();
     void openFailureAsksRetry();
     void failedMediaRetriesThenLeaves();
     void backButtonAsksBeforeLeaving();
@@ -165,6 +171,29 @@ void TestPreviewPlayer::noticesOfMedia()
     QCOMPARE(sink.codes.count(LU_PLAYER_OPEN) + sink.codes.count(LU_PLAYER_FAIL), 1);
     player_close(player);
     qApp->removeNativeEventFilter(&sink);
+}
+
+// A server that takes the connection and never sends: the open ends in FAIL after the time-out in
+// the caller's options block.
+void TestPreviewPlayer::openGivesUpOnSilentServer()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    std::array<char, LU_PLAYER_OPTIONS_SIZE> options {};
+    const qint32 timeoutMs = 300;
+    memcpy(options.data() + LU_PLAYER_OPTION_OPEN_TIMEOUT, &timeoutMs, sizeof timeoutMs);
+    NoticeSink sink;
+    qApp->installNativeEventFilter(&sink);
+    auto removeSink = qScopeGuard([&sink] { qApp->removeNativeEventFilter(&sink); });
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray url = QStringLiteral("http://127.0.0.1:%1/lesson.webm").arg(silent.serverPort()).toLatin1();
+    LuPlayerHandle player = player_open(url.constData(), window->winId(), options.data());
+    QVERIFY(player);
+    QVERIFY(sink.waitFor(LU_PLAYER_FAIL, 10000));
+    QVERIFY2(clock.elapsed() >= timeoutMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(sink.codes, QList<quintptr>({ LU_PLAYER_FAIL }));
+    player_close(player);
 }
 
 void TestPreviewPlayer::playsFramesToTheEnd()
@@ -363,21 +392,35 @@ void TestPreviewPlayer::keysPauseAndSeek()
     fixture.window()->setCurrentPage(1);
 }
 
+void TestPreviewPlayer::openFailureAsksRetry_data()
+{
+    QTest::addColumn<bool>("silentServer");
+    // Not an address the player takes: it fails as the player would.
+    QTest::newRow("refused address") << false;
+    // A server that never answers: the page's own open time-out ends the wait.
+    QTest::newRow("server never answers") << true;
+}
+
 void TestPreviewPlayer::openFailureAsksRetry()
 {
+    QFETCH(bool, silentServer);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
     LuPreparePlayerWidget* page = fixture.playerPage();
     fixture.window()->setCurrentPage(3);
     LuMessageBoxView question;
     LuMessageBoxDriver::pressWhenShown(
         QStringLiteral("cancelButton"), [&question](LuMessageBox* box) { question = LuMessageBoxDriver::read(box); },
-        10000);
-    // Not an address the player takes: it fails as the player would, with a way out.
-    page->playerReset(QStringLiteral("ftp://127.0.0.1/lesson.webm"), nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 1, 10000);
+        15000);
+    page->playerReset(silentServer ? QStringLiteral("http://127.0.0.1:%1/lesson.webm").arg(silent.serverPort())
+                                   : QStringLiteral("ftp://127.0.0.1/lesson.webm"),
+        nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 1, 15000);
     QCOMPARE(question.text, QStringLiteral("网络开小差了，请检查网络设置！"));
     QCOMPARE(question.confirmCaption, QStringLiteral("重试"));
     QCOMPARE(question.cancelCaption, QStringLiteral("离开"));
     QVERIFY(!ScheduleFixture::waitOverlayShown());
+    QCOMPARE(luPlayerOpenCount(), 0);
 }
 
 void TestPreviewPlayer::failedMediaRetriesThenLeaves()

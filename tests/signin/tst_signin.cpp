@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -93,7 +94,8 @@ private slots:
     void emptyFieldRefused();
     void debugAccessCodeSendsNothing();
     void wrongCodeClearsToken();
-    void refusedConnection();
+    void unreachableService_data();
+    void unreachableService();
     void signInWithReturn();
     void navigationSwitchesAreas();
     void navigationGuards();
@@ -308,21 +310,39 @@ void TestSignin::wrongCodeClearsToken()
     QCOMPARE(report.value(QStringLiteral("errorMessage")).toString(), QStringLiteral("登录失败 code:201"));
 }
 
-void TestSignin::refusedConnection()
+void TestSignin::unreachableService_data()
 {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("connection refused") << false;
+    // A listener that takes the connection and never answers.
+    QTest::newRow("never answered") << true;
+}
+
+void TestSignin::unreachableService()
+{
+    QFETCH(bool, silent);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    const quint16 port = listener.serverPort();
+    if (!silent)
+        listener.close();
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), 1000);
+    settings.sync();
+    auto restore = qScopeGuard([this] {
+        QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+        settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+        settings.sync();
+        setApi(m_service.baseUrl());
+    });
     setApi(QStringLiteral("http://127.0.0.1:%1").arg(port));
     QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
     signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(10000));
     QVERIFY(finished.constFirst().at(1).toInt() < 0);
     QCOMPARE(m_card->errorText(), QStringLiteral("请检查网络设置"));
     QCOMPARE(m_central->currentPage(), 0);
     QVERIFY(!LuPageWaitWidget::instance()->isVisible());
-    setApi(m_service.baseUrl());
 }
 
 void TestSignin::signInWithReturn()

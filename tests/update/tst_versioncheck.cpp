@@ -68,6 +68,8 @@ private:
     std::unique_ptr<UpdateRoutes> m_routes;
     QTemporaryDir m_root;
     QString m_marker;
+    // Written into the next program's LuServer.ini besides the server address.
+    QVariantMap m_extraSettings;
 };
 
 void TestVersionCheck::initTestCase()
@@ -93,6 +95,7 @@ void TestVersionCheck::init()
     m_routes->setInstallerChunked(false);
     m_service->clearScripts();
     m_service->clearRequests();
+    m_extraSettings.clear();
     QFile::remove(m_marker);
 }
 
@@ -112,6 +115,8 @@ void TestVersionCheck::startProgram(const QString& serverApi, const QStringList&
         QSettings ini(work + QStringLiteral("/LuServer.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("App/ServerModel"), 1);
         ini.setValue(QStringLiteral("ReleaseServerInfo/serverApi"), serverApi);
+        for (auto it = m_extraSettings.cbegin(); it != m_extraSettings.cend(); ++it)
+            ini.setValue(it.key(), it.value());
     }
 
     QByteArray out;
@@ -203,6 +208,7 @@ void TestVersionCheck::checkFails_data()
     QTest::newRow("connection refused") << "refused";
     QTest::newRow("HTTP 500") << "http500";
     QTest::newRow("success false") << "error";
+    QTest::newRow("never answered") << "silent";
 }
 
 void TestVersionCheck::checkFails()
@@ -218,6 +224,10 @@ void TestVersionCheck::checkFails()
         lutest::Script script;
         if (failure == QLatin1String("http500")) {
             script.httpStatus = 500;
+        } else if (failure == QLatin1String("silent")) {
+            // The program would otherwise stay hidden for ever, and its lock refuse every later start.
+            script.delayMs = 60000;
+            m_extraSettings.insert(QStringLiteral("Classroom/requestTimeoutMs"), 1000);
         } else {
             script.success = false;
             script.errorCode = 1001;

@@ -1,5 +1,7 @@
 #include "platform/player/luplayer.h"
 
+#include <cstring>
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QUrl>
@@ -31,7 +33,6 @@ LuPlayerSession* session(LuPlayerHandle player)
 
 LuPlayerHandle player_open(const char* url, WId window, void* options)
 {
-    Q_UNUSED(options)
     const QByteArray encoded(url ? url : "");
     record(QStringLiteral("player_open(%1)").arg(QString::fromLatin1(encoded)));
     const QUrl target = QUrl::fromEncoded(encoded, QUrl::StrictMode);
@@ -42,8 +43,13 @@ LuPlayerHandle player_open(const char* url, WId window, void* options)
     QWidget* widget = QWidget::find(window);
     if (!widget)
         return nullptr;
+    qint32 openTimeoutMs = 0;
+    if (options)
+        memcpy(&openTimeoutMs, static_cast<const char*>(options) + LU_PLAYER_OPTION_OPEN_TIMEOUT, sizeof openTimeoutMs);
+    if (openTimeoutMs <= 0)
+        openTimeoutMs = LU_PLAYER_DEFAULT_OPEN_TIMEOUT_MS;
     ++s_openCount;
-    return new LuPlayerSession(target, widget);
+    return new LuPlayerSession(target, widget, openTimeoutMs);
 }
 
 void player_close(LuPlayerHandle player)

@@ -33,13 +33,22 @@ constexpr quintptr LU_PLAYER_OPEN = 0x4F50454E; // 'OPEN'
 constexpr quintptr LU_PLAYER_END = 0x454E4420; // 'END '
 constexpr quintptr LU_PLAYER_FAIL = 0x4641494C; // 'FAIL'
 
+constexpr int LU_PLAYER_OPTIONS_SIZE = 84;
+constexpr int LU_PLAYER_OPTION_OPEN_TIMEOUT = 76;
+constexpr int LU_PLAYER_DEFAULT_OPEN_TIMEOUT_MS = 15000;
+constexpr int LU_PLAYER_DECODE_TIMEOUT_MS = 15000;
+
 // Parameters of player_getparam, each read into a 64-bit integer of milliseconds.
 constexpr int LU_PLAYER_PARAM_DURATION = 0x1000;
 constexpr int LU_PLAYER_PARAM_POSITION = 0x1001;
 
 // Opens an http(s) URL given as a NUL-terminated, percent-encoded text and draws its video over
-// the window of that id; options is the caller's options block (not read). Null when the URL is
-// empty, not http(s) or not a valid URL, or when no widget of the program has that window id.
+// the window of that id. Null when the URL is empty, not http(s) or not a valid URL, or when no
+// widget of the program has that window id.
+// options is the caller's options block (84 bytes); of it only the open time-out is read: the
+// 32-bit integer at byte 76, in milliseconds, the longest wait for the server's first bytes of the
+// media (LU_PLAYER_DEFAULT_OPEN_TIMEOUT_MS when options is null or the value is not positive).
+// Decoding then has LU_PLAYER_DECODE_TIMEOUT_MS to begin. An open that misses either ends in FAIL.
 LuPlayerHandle player_open(const char* url, WId window, void* options);
 void player_close(LuPlayerHandle player);
 void player_play(LuPlayerHandle player);

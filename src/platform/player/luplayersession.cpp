@@ -9,18 +9,31 @@
 #include "platform/player/luplayerhttpstream.h"
 #include "platform/player/luplayervideooutput.h"
 
-LuPlayerSession::LuPlayerSession(const QUrl& url, QWidget* window)
+LuPlayerSession::LuPlayerSession(const QUrl& url, QWidget* window, int openTimeoutMs)
     : QObject(nullptr)
     , m_player(nullptr, QMediaPlayer::VideoSurface)
 {
+    // A server that takes the connection and never sends, or media the decoder never gets going
+    // on, must not leave the caller waiting for a notice.
+    m_openTimer.setSingleShot(true);
+    m_openTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_openTimer, &QTimer::timeout, this, [this]() {
+        qWarning("LuPlayer: open timed out");
+        onError(QMediaPlayer::NetworkError);
+    });
+    m_openTimer.start(openTimeoutMs);
     m_output = new LuPlayerVideoOutput(window);
     m_player.setVideoOutput(m_output->surface());
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, &LuPlayerSession::onStatusChanged);
     connect(&m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &LuPlayerSession::onError);
     // The media is read as a random-access device, so that seeks work over HTTP as in a file.
     m_stream = new LuPlayerHttpStream(url, this);
-    connect(m_stream, &LuPlayerHttpStream::headerReceived, this,
-        [this, url]() { m_player.setMedia(QMediaContent(url), m_stream); });
+    connect(m_stream, &LuPlayerHttpStream::headerReceived, this, [this, url]() {
+        if (m_failed)
+            return;
+        m_openTimer.start(LU_PLAYER_DECODE_TIMEOUT_MS);
+        m_player.setMedia(QMediaContent(url), m_stream);
+    });
     connect(m_stream, &LuPlayerHttpStream::failed, this, [this]() { onError(QMediaPlayer::ResourceError); });
     m_stream->start();
 }
@@ -68,6 +81,7 @@ void LuPlayerSession::onStatusChanged(QMediaPlayer::MediaStatus status)
     case QMediaPlayer::BufferedMedia:
         if (!m_openSent && !m_failed) {
             m_openSent = true;
+            m_openTimer.stop();
             notify(LU_PLAYER_OPEN);
         }
         break;
@@ -88,6 +102,7 @@ void LuPlayerSession::onError(QMediaPlayer::Error error)
     if (error == QMediaPlayer::NoError || m_failed)
         return;
     m_failed = true;
+    m_openTimer.stop();
     notify(LU_PLAYER_FAIL);
 }
 

@@ -3,6 +3,7 @@
 #include <QMediaPlayer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 class QWidget;
@@ -10,12 +11,13 @@ class LuPlayerHttpStream;
 class LuPlayerVideoOutput;
 
 // One open video of the stand-in player: a QMediaPlayer drawing into a LuPlayerVideoOutput, and
-// the notices it sends. GUI thread only.
+// the notices it sends. The open is bounded: openTimeoutMs for the server's first bytes, then
+// LU_PLAYER_DECODE_TIMEOUT_MS for the decoder; missing either is a FAIL. GUI thread only.
 class LuPlayerSession : public QObject {
     Q_OBJECT
 
 public:
-    LuPlayerSession(const QUrl& url, QWidget* window);
+    LuPlayerSession(const QUrl& url, QWidget* window, int openTimeoutMs);
     ~LuPlayerSession() override;
 
     void play();
@@ -37,4 +39,6 @@ private:
     bool m_openSent = false;
     bool m_failed = false;
     bool m_ended = false;
+    // Runs from the open until OPEN or FAIL.
+    QTimer m_openTimer;
 };
