@@ -545,6 +545,8 @@ void TestSignin::refreshReplyWithoutCredentialsKeepsSaved()
 void TestSignin::logoutForgetsStudent()
 {
     QCOMPARE(m_central->currentPage(), 1);
+    // The schedule that the sign-in before loads has its own overlay; it ends first.
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
     m_service.clearRequests();
     LuStudentLoginController::instance()->logout();
     QCOMPARE(m_central->currentPage(), 0);
