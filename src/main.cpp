@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 
 #include "app/luapplication.h"
@@ -5,6 +7,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Whatever the program and its helper processes (the web engine's) create under the user's folders
+    // is the user's alone.
+    ::umask(S_IRWXG | S_IRWXO);
     LuAllocatorPolicy::limitArenas();
     QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
     if (!qEnvironmentVariableIsSet("QT_DEVICE_PIXEL_RATIO") && !qEnvironmentVariableIsSet("QT_AUTO_SCREEN_SCALE_FACTOR")

@@ -13,6 +13,7 @@
 #include "classroom/luwebsocketclient.h"
 #include "classroom/luwebsocketloginmessage.h"
 #include "classroom/luwebsocketlogoutmessage.h"
+#include "core/lulocalstorage.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
@@ -340,7 +341,11 @@ void LuStudentWebSocktController::onLoginAnswer(const LuWebSocketLoginData& data
     removeCompanionFile();
     QTemporaryFile file(LuPathManager::instance()->privateTempDir() + QStringLiteral("Companion-XXXXXX.xml"));
     file.setAutoRemove(false);
-    if (file.open()) {
+    m_companionNotCreated = !file.open();
+    if (m_companionNotCreated) {
+        LuLocalStorage::logWriteFailure(
+            QStringLiteral("LuStudentWebSocktController"), file.fileTemplate(), file.errorString());
+    } else {
         m_companionFile = new QFile(file.fileName(), this);
         file.close();
     }
@@ -384,6 +389,12 @@ void LuStudentWebSocktController::downloadFinished(bool ok)
         stopActing();
         LuMessageBox::showMessage(QStringLiteral("网络异常!"), QStringLiteral("确定"), window);
         qWarning() << "mXmlFile open Failed";
+    } else if (m_companionNotCreated || (m_downloader && m_downloader->writeFailed())) {
+        // The disk, not the network, kept the document out.
+        if (!m_companionNotCreated)
+            LuLocalStorage::logWriteFailure(QStringLiteral("LuStudentWebSocktController"),
+                file ? file->fileName() : QString(), QStringLiteral("companion document not written"));
+        LuMessageBox::showMessage(LuLocalStorage::writeFailedMessage(), QStringLiteral("确定"), window);
     } else {
         stopActing();
         LuMessageBox::showMessage(QStringLiteral("网络异常!"), QStringLiteral("确定"), window);

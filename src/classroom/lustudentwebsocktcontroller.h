@@ -99,6 +99,8 @@ private:
     bool m_connected = false;
     LuHttpFileDownloader* m_downloader = nullptr;
     bool m_downloading = false;
+    // The companion document's file could not be made: the disk failed, not the network.
+    bool m_companionNotCreated = false;
     // The current lesson's companion document: a private file of its own, removed once read.
     QFile* m_companionFile = nullptr;
     QTimer* m_leaseTimer = nullptr;

@@ -1,5 +1,6 @@
 #include "classroom/luwebpage.h"
 
+#include <QCoreApplication>
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -10,7 +11,6 @@
 #include "classroom/lujspromptdelegate.h"
 #include "classroom/lujspromptgetdatadelegate.h"
 #include "classroom/lutrustedorigins.h"
-#include "core/lupathmanager.h"
 #include "service/lulogmasker.h"
 #include "widgets/lumessagebox.h"
 
@@ -19,18 +19,15 @@ const char* const programVersion = "8.18.pm";
 }
 
 LuWebPage::LuWebPage(QObject* parent)
-    : QWebEnginePage(parent)
+    : QWebEnginePage(sharedProfile(), parent)
 {
     setBackgroundColor(Qt::white);
     connect(this, &QWebEnginePage::urlChanged, this, &LuWebPage::onUrlChanged);
 
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    profile->setCachePath(LuPathManager::instance()->webCacheDir());
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    QWebEngineProfile* profile = this->profile();
     profile->clearAllVisitedLinks();
     profile->cookieStore()->deleteAllCookies();
     profile->cookieStore()->deleteSessionCookies();
-    profile->setHttpUserAgent(userAgent());
 
     QWebEngineSettings* pageSettings = settings();
     pageSettings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
@@ -41,12 +38,26 @@ LuWebPage::LuWebPage(QObject* parent)
     addPromptDelegate(new LuJSPromptGetDataDelegate);
 }
 
+QWebEngineProfile* LuWebPage::sharedProfile()
+{
+    // Every page of the program may be handed the access token: the lesson-hours page carries it in
+    // its address, and any page of the service may ask for it. So no page keeps anything on disk: one
+    // off-the-record profile (no storage name) with a memory cache serves them all. It goes with the
+    // application object, after the last page.
+    static QWebEngineProfile* const s_profile = [] {
+        auto* profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        profile->setHttpUserAgent(
+            profile->httpUserAgent() + QStringLiteral(" VorUdovaz/") + QLatin1String(programVersion));
+        return profile;
+    }();
+    return s_profile;
+}
+
 QString LuWebPage::userAgent()
 {
-    // Taken once: the profile's agent is ours after the first page.
-    static const QString s_userAgent = QWebEngineProfile::defaultProfile()->httpUserAgent()
-        + QStringLiteral(" VorUdovaz/") + QLatin1String(programVersion);
-    return s_userAgent;
+    return sharedProfile()->httpUserAgent();
 }
 
 QString LuWebPage::maskedUrl(const QUrl& url)

@@ -8,10 +8,11 @@
 
 class LuJSPromptDelegate;
 
-// The page of every embedded H5 page. It fixes the shared browser profile (cache folder, no stored
-// cookies, user agent), refuses the in-house schemes and every page that is neither https nor http
-// on loopback, keeps new windows in the same page, shows alerts as the client's message box and
-// hands prompts to its prompt delegates.
+// The page of every embedded H5 page. All pages share one off-the-record browser profile (cache in
+// memory only, no stored cookies, the program's user agent), so that nothing of a page reaches the
+// disk. The page refuses the in-house schemes and every page that is neither https nor http on
+// loopback, keeps new windows in the same page, shows alerts as the client's message box and hands
+// prompts to its prompt delegates.
 class LuWebPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ public:
     void addPromptDelegate(LuJSPromptDelegate* delegate);
     // The user agent of every page: the engine's default, " VorUdovaz/" and the program version.
     static QString userAgent();
+    // The profile of every page; made on first use, after the application object.
+    static QWebEngineProfile* sharedProfile();
     // The URL with the value of a "token" query (and every other secret) masked, for the logs.
     static QString maskedUrl(const QUrl& url);
 

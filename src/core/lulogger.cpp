@@ -1,10 +1,15 @@
 #include "core/lulogger.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QTextCodec>
 
 #include "core/lupathmanager.h"
 #include "core/lustudentsettings.h"
@@ -12,6 +17,38 @@
 
 namespace {
 const char* const s_version = "8.18.pm";
+
+// Bytes kept free below the cap for the line that ends a full file.
+constexpr qint64 s_capNoteRoom = 256;
+
+// The line that ends a file at its size cap; %1 is the cap in bytes.
+QString capNote()
+{
+    return QStringLiteral("日志文件已达 %1 字节上限,今日不再写入");
+}
+
+// Whether the file already ends with the cap's line (written by this run or an earlier one).
+bool isCapNoted(int fd, qint64 size)
+{
+    const QByteArray marker = QTextCodec::codecForLocale()->fromUnicode(capNote().section(QLatin1Char(' '), 0, 0));
+    const qint64 tail = qMin<qint64>(size, 512);
+    QByteArray bytes(int(tail), Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, bytes.data(), size_t(tail), off_t(size - tail));
+    return got > 0 && bytes.left(int(got)).contains(marker);
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        written += n;
+    }
+}
 
 QString fileName(const QString& date, const char* suffix)
 {
@@ -66,18 +103,48 @@ QString LuLogger::filePath(const QString& name) const
     return QDir::cleanPath(QDir(m_logFolder).filePath(name));
 }
 
+void LuLogger::setMaxFileBytes(qint64 bytes)
+{
+    m_maxFileBytes.storeRelaxed(qMax<qint64>(0, bytes));
+}
+
+qint64 LuLogger::maxFileBytes() const
+{
+    return m_maxFileBytes.loadRelaxed();
+}
+
 void LuLogger::writeLine(const QString& text, const QString& name)
 {
     if (!QDir(m_logFolder).exists())
-        QDir().mkpath(m_logFolder);
-    QFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        LuPathManager::makePrivateDir(m_logFolder);
+    const QByteArray path = QFile::encodeName(filePath(name));
+    // Created private; a file of an earlier run is made private as well. Never written through a link.
+    // Open for reading too: the end of a full file is looked at.
+    const int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
         return;
-    QTextStream stream(&file);
-    stream << QStringLiteral("%1 %2 %3")
-                  .arg(
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd")), m_version, text)
-           << "\r\n\r\n";
-    stream.flush();
-    file.close();
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    if ((info.st_mode & 0777) != (S_IRUSR | S_IWUSR))
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
+    // The system's 8-bit encoding, as a text stream of the file would write it.
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    QByteArray entry = codec->fromUnicode(QStringLiteral("%1 %2 %3").arg(stamp, m_version, text)) + "\r\n\r\n";
+    const qint64 cap = m_maxFileBytes.loadRelaxed();
+    // Room is kept for the closing line, so that the file never passes the cap.
+    if (info.st_size + entry.size() > cap - s_capNoteRoom) {
+        // Full: one line says so, once per file, also across runs of the same day.
+        if (isCapNoted(fd, info.st_size)) {
+            ::close(fd);
+            return;
+        }
+        entry = codec->fromUnicode(QStringLiteral("%1 %2 %3").arg(stamp, m_version, capNote().arg(cap))) + "\r\n\r\n";
+    }
+    writeAll(fd, entry);
+    ::close(fd);
 }

@@ -1,5 +1,7 @@
 #include "core/lupathmanager.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,29 @@ QString location(QStandardPaths::StandardLocation type)
     return QStandardPaths::writableLocation(type);
 }
 
+// Creates each missing folder of the path with mode 0700: nobody else may list or enter what the
+// program keeps under the user's folders. Folders that exist are left as they are.
+void makeMissingDirs(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    int at = clean.startsWith(QLatin1Char('/')) ? 1 : 0;
+    while (at >= 0) {
+        const int next = clean.indexOf(QLatin1Char('/'), at);
+        const QString part = next < 0 ? clean : clean.left(next);
+        if (!part.isEmpty())
+            ::mkdir(QFile::encodeName(part).constData(), S_IRWXU);
+        at = next < 0 ? -1 : next + 1;
+    }
+}
+
 // A folder path kept for the whole run is shared by every thread and never written after it is
 // computed: the folder is made on a copy.
+QString existingPrivateDir(const QString& kept)
+{
+    LuPathManager::makePrivateDir(kept);
+    return kept;
+}
+
 QString existingDir(const QString& kept)
 {
     QString path = kept;
@@ -33,8 +56,27 @@ void LuPathManager::ensureDir(QString& path)
 {
     if (QDir().exists(path))
         return;
-    QDir().mkpath(path);
+    makeMissingDirs(path);
     path = QDir::toNativeSeparators(path);
+}
+
+bool LuPathManager::makePrivateDir(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
+    struct stat info { };
+    if (::lstat(native.constData(), &info) != 0) {
+        makeMissingDirs(path);
+        if (::lstat(native.constData(), &info) != 0)
+            return false;
+    }
+    // Never through a link: the mode goes to a folder of our own or to nothing.
+    if (!S_ISDIR(info.st_mode))
+        return false;
+    if ((info.st_mode & 07777) != S_IRWXU)
+        ::chmod(native.constData(), S_IRWXU);
+    return true;
 }
 
 QString LuPathManager::styleSheetPath() const
@@ -46,7 +88,8 @@ QString LuPathManager::logDir() const
 {
     QString path
         = location(QStandardPaths::AppDataLocation) + QDir::separator() + QStringLiteral("log") + QDir::separator();
-    ensureDir(path);
+    // The logs tell of the student: the folder is the user's alone, also when an earlier run made it.
+    makePrivateDir(path);
     return path;
 }
 
@@ -78,7 +121,8 @@ QString LuPathManager::webCacheDir() const
 {
     static const QString s_path
         = location(QStandardPaths::CacheLocation) + QDir::separator() + QStringLiteral("webCache/");
-    return existingDir(s_path);
+    // Pictures of the student and of the lessons: the folder is the user's alone.
+    return existingPrivateDir(s_path);
 }
 
 QString LuPathManager::updateInstallDir() const
@@ -134,7 +178,6 @@ QString LuPathManager::privateTempDir() const
     // documents, recordings, log copies) live below the user's own data folder, never in the shared
     // temporary folder; the folder's mode is enforced on every call.
     QString path = location(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/tmp/");
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makePrivateDir(path);
     return path;
 }

@@ -32,7 +32,11 @@ public:
     QString privateTempDir() const;
 
     // Creates the folder when it is missing; the path then comes back with native separators.
+    // Folders are created private (mode 0700), the missing parents included.
     static void ensureDir(QString& path);
+    // Creates the folder and every missing parent with mode 0700 and makes the folder itself 0700
+    // (a folder of an earlier run may be open to others). False when it is not there afterwards.
+    static bool makePrivateDir(const QString& path);
 
 private:
     friend class LuSingleton<LuPathManager>;

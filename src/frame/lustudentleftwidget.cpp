@@ -5,6 +5,7 @@
 #include <QMetaType>
 
 #include "app/lumainwindow.h"
+#include "core/lulocalstorage.h"
 #include "core/lupathmanager.h"
 #include "homework/lustudentafterclassworkwidget.h"
 #include "homework/lumediaplayercontroller.h"
@@ -65,5 +66,6 @@ void LuStudentLeftWidget::copyHeadImage(const QString& url, const QString& local
     Q_UNUSED(url)
     const QString headPath = LuPathManager::instance()->headImagePath();
     QFile::remove(headPath);
-    QFile::copy(localPath, headPath);
+    if (QFile::copy(localPath, headPath))
+        LuLocalStorage::makePrivate(headPath);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/lumainwindow.h"
+#include "core/lulocalstorage.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
@@ -162,8 +163,11 @@ void LuStudentAfterClassController::startHomework()
     // and it is removed once it has been read.
     QTemporaryFile target(LuPathManager::instance()->privateTempDir() + QStringLiteral("Companion-XXXXXX.xml"));
     target.setAutoRemove(false);
-    if (!target.open()) {
+    m_workListWriteFailed = !target.open();
+    if (m_workListWriteFailed) {
         LuLogger::instance()->debugLog(QStringLiteral("LuStudentAfterClassController xml open failed"));
+        LuLocalStorage::logWriteFailure(
+            QStringLiteral("LuStudentAfterClassController"), target.fileTemplate(), target.errorString());
         emit getSubjectInfoListFinished(false);
         return;
     }
@@ -184,6 +188,11 @@ void LuStudentAfterClassController::startHomework()
 
 void LuStudentAfterClassController::workListDownloaded(bool ok)
 {
+    if (!ok && m_downloader->writeFailed()) {
+        m_workListWriteFailed = true;
+        LuLocalStorage::logWriteFailure(QStringLiteral("LuStudentAfterClassController"), m_file->fileName(),
+            QStringLiteral("work list not written"));
+    }
     if (!ok) {
         finishWorkList(false, QStringLiteral("LuStudentAfterClassController xml download failed"));
         return;

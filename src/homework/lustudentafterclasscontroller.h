@@ -36,6 +36,9 @@ public:
     void updateHomeworkDetail();
     // A new run of the homework starts at question 1: its next upload submits anew.
     void resetSubmission();
+    // Whether the last work list failed on the local disk (its file could not be made or written)
+    // rather than on the network.
+    bool workListWriteFailed() const { return m_workListWriteFailed; }
 
     // Largest work-list document and number of questions that are read.
     static constexpr qint64 s_maxWorkListBytes = 1024 * 1024;
@@ -77,6 +80,7 @@ private:
     bool m_recordsBusy = false;
     bool m_detailBusy = false;
     bool m_workListBusy = false;
+    bool m_workListWriteFailed = false;
     bool m_submitBusy = false;
     // The homework was submitted; only the refresh after it is still to succeed.
     bool m_submitted = false;

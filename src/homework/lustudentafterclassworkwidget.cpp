@@ -4,6 +4,7 @@
 
 #include "app/lumainwindow.h"
 #include "core/globalsignal.h"
+#include "core/lulocalstorage.h"
 #include "core/lulogger.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/lumediaplayercontroller.h"
@@ -89,8 +90,10 @@ void LuStudentAfterClassWorkWidget::getSubjectInfoListFinished(bool ok)
     const LuSubjectInfoList list = store->subjectInfoList();
     // A list without a question cannot be worked: the same as one that could not be read.
     if (!ok || list.isEmpty()) {
+        const bool diskFailed = !ok && LuStudentAfterClassController::instance()->workListWriteFailed();
         LuMessageBox::showMessage(
-            QStringLiteral("获取数据失败,请检查网络设置!"), QStringLiteral("确定"), LuMainWindow::instance());
+            diskFailed ? LuLocalStorage::writeFailedMessage() : QStringLiteral("获取数据失败,请检查网络设置!"),
+            QStringLiteral("确定"), LuMainWindow::instance());
         return;
     }
     store->setCurrentSubjectNumber(1);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/lumainwindow.h"
+#include "core/lulocalstorage.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
@@ -190,8 +191,11 @@ void LuStudentMineController::getSubjectInfo()
     // the after-class area and the classroom download documents of their own meanwhile.
     QTemporaryFile target(LuPathManager::instance()->privateTempDir() + QStringLiteral("Companion-XXXXXX.xml"));
     target.setAutoRemove(false);
-    if (!target.open()) {
+    m_subjectWriteFailed = !target.open();
+    if (m_subjectWriteFailed) {
         LuLogger::instance()->debugLog(QStringLiteral("LuStudentMineController xml open failed"));
+        LuLocalStorage::logWriteFailure(
+            QStringLiteral("LuStudentMineController"), target.fileTemplate(), target.errorString());
         emit sigGetSubjectInfoFinished(false);
         return;
     }
@@ -212,6 +216,11 @@ void LuStudentMineController::getSubjectInfo()
 
 void LuStudentMineController::onSubjectFileDownloaded(bool ok)
 {
+    if (!ok && m_downloader->writeFailed()) {
+        m_subjectWriteFailed = true;
+        LuLocalStorage::logWriteFailure(
+            QStringLiteral("LuStudentMineController"), m_file->fileName(), QStringLiteral("work list not written"));
+    }
     if (!ok) {
         finishSubjectInfo(false, QStringLiteral("LuStudentMineController xml download failed"));
         return;

@@ -35,6 +35,9 @@ public:
     // one runs is ignored, and the run answers once.
     void getSubjectInfo();
     bool isSubjectInfoBusy() const { return m_subjectBusy; }
+    // Whether the last work list failed on the local disk (its file could not be made or written)
+    // rather than on the network.
+    bool subjectInfoWriteFailed() const { return m_subjectWriteFailed; }
     // Plays mineCourseDetailInfo's preview video on the preview page (central page 3).
     void playPreviewVideo();
     // The preview page's completion: "完成预习" over the shade, then the student frame.
@@ -77,6 +80,7 @@ private:
     LuHttpFileDownloader* m_downloader = nullptr;
     QFile* m_file = nullptr;
     bool m_subjectBusy = false;
+    bool m_subjectWriteFailed = false;
     // A head picture is being uploaded: its answer must carry the picture's address.
     bool m_pictureUploading = false;
 };

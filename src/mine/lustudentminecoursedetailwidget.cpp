@@ -4,6 +4,7 @@
 
 #include "app/lumainwindow.h"
 #include "core/globalsignal.h"
+#include "core/lulocalstorage.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/lumediaplayercontroller.h"
 #include "homework/luperfromancelistwidget.h"
@@ -141,8 +142,10 @@ void LuStudentMineCourseDetailWidget::subjectInfoFinished(bool ok)
 {
     if (!ok) {
         // Without a readable work list there is nothing to start; say so, as the after-class area does.
-        LuMessageBox::showMessage(
-            QStringLiteral("获取数据失败,请检查网络设置!"), QStringLiteral("确定"), LuMainWindow::instance());
+        LuMessageBox::showMessage(LuStudentMineController::instance()->subjectInfoWriteFailed()
+                ? LuLocalStorage::writeFailedMessage()
+                : QStringLiteral("获取数据失败,请检查网络设置!"),
+            QStringLiteral("确定"), LuMainWindow::instance());
         return;
     }
     GlobalSignal* hub = GlobalSignal::instance();

@@ -34,16 +34,17 @@ void LuStudentDataManager::setLoginInfo(const LuLoginInfo& info)
     LuStudentSettings::setUserName(info.phone);
 }
 
-void LuStudentDataManager::setUserData(const UserData& data)
+bool LuStudentDataManager::setUserData(const UserData& data)
 {
     {
         QWriteLocker locker(&m_lock);
         m_userData = data;
     }
-    LuStudentSettings::setUserId(data.id);
-    LuStudentSettings::setAccessToken(data.accessToken);
+    const bool idSaved = LuStudentSettings::setUserId(data.id);
+    const bool tokenSaved = LuStudentSettings::setAccessToken(data.accessToken);
     UserData stored = userData();
     emit userDataChanged(stored);
+    return idSaved && tokenSaved;
 }
 
 void LuStudentDataManager::setWebSocketLoginData(const LuWebSocketLoginData& data, bool notify)

@@ -42,7 +42,8 @@ public:
     void setEditedPersonalInfo(const LuPersonalInfo& info);
     const UserData userData() const;
     // Stores the record, saves its id and access token in the settings, emits userDataChanged.
-    void setUserData(const UserData& data);
+    // False when the id or the token could not be saved.
+    bool setUserData(const UserData& data);
     const LuVerifyCodeInfo verifyCodeInfo() const;
     void setVerifyCodeInfo(const LuVerifyCodeInfo& info);
     bool debugMode() const;

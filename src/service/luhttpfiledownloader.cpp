@@ -76,6 +76,7 @@ void LuHttpFileDownloader::startRun(const QList<QUrl>& newUrls, const QList<QFil
     m_urls.append(newUrls);
     m_files.append(newFiles);
     m_success = true;
+    m_writeFailed = false;
     m_busy = true;
     next();
 }
@@ -104,9 +105,11 @@ void LuHttpFileDownloader::next()
             }
             return;
         }
-        if (file && LuHttpClient::isHttpUrl(url))
+        if (file && LuHttpClient::isHttpUrl(url)) {
             qCritical().noquote() << QStringLiteral("cannot open ") + file->fileName()
                     + QStringLiteral(" for writing ...");
+            m_writeFailed = true;
+        }
         m_success = false;
         emit fileDownloadFinished(file);
     }
@@ -143,7 +146,18 @@ void LuHttpFileDownloader::readyRead()
         return;
     }
     if (m_currentFile && bodyIsWanted() && m_currentFile->write(data) != data.size())
-        m_success = false;
+        failWrite();
+}
+
+void LuHttpFileDownloader::failWrite()
+{
+    // The rest of the body has nowhere to go.
+    qWarning().noquote() << QStringLiteral("LuHttpFileDownloader: cannot write ") + m_currentFile->fileName()
+            + QStringLiteral(": ") + m_currentFile->errorString();
+    m_success = false;
+    m_writeFailed = true;
+    if (m_reply && m_reply->isRunning())
+        m_reply->abort();
 }
 
 void LuHttpFileDownloader::error(QNetworkReply::NetworkError code)
@@ -190,11 +204,13 @@ void LuHttpFileDownloader::finished()
         if (m_maxFileSize > 0 && m_currentFile->pos() + rest.size() > m_maxFileSize)
             m_success = false;
         else if (m_currentFile->write(rest) != rest.size())
-            m_success = false;
+            failWrite();
     }
 
     QFile* file = m_currentFile;
-    file->flush();
+    // A full disk may first show when the buffered rest goes out.
+    if (!file->flush() && !m_writeFailed)
+        failWrite();
     file->close();
     emit fileDownloadFinished(file);
     m_currentFile = nullptr;

@@ -32,6 +32,9 @@ public:
     void setMaxFileSize(qint64 bytes);
     // Aborts the open reply; its file fails and the run goes on.
     void abort();
+    // Whether the last run lost a file to the local disk: a file that could not be opened, written or
+    // flushed (a full or read-only disk), as against a download that failed.
+    bool writeFailed() const { return m_writeFailed; }
 
 signals:
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
@@ -50,6 +53,7 @@ private:
     void sendGet(const QUrl& url);
     bool followRedirect();
     bool bodyIsWanted() const;
+    void failWrite();
 
     QList<QUrl> m_urls;
     QList<QFile*> m_files;
@@ -61,4 +65,5 @@ private:
     QTimer* m_timeoutTimer = nullptr;
     int m_redirectCount = 0;
     qint64 m_maxFileSize = 0;
+    bool m_writeFailed = false;
 };

@@ -1,9 +1,11 @@
 #include "service/luhttprefreshtoken.h"
 
+#include "core/lulocalstorage.h"
 #include "core/lustudentsettings.h"
 #include "model/lujsoncodec.h"
 #include "model/lustudentdatamanager.h"
 #include "model/userdata.h"
+#include "service/lustudenthttplogin.h"
 
 LuHttpRefreshToken::LuHttpRefreshToken(QObject* parent)
     : LuHttpRequest(parent)
@@ -24,7 +26,18 @@ void LuHttpRefreshToken::messageParsing(const QByteArray& body)
         user.accessToken = LuStudentSettings::accessToken();
     if (user.id == -1)
         user.id = LuStudentSettings::userId();
+    bool notSaved = false;
     answerReply(
         body, &LuJsonCodec::jsonToUserData, { QStringLiteral("LuHttpRefreshToken"), DataError },
-        [](const UserData& merged) { LuStudentDataManager::instance()->setUserData(merged); }, nullptr, user);
+        [&notSaved](const UserData& merged) {
+            return LuStudentHttpLogin::storeSignedInUser(QStringLiteral("LuHttpRefreshToken"), merged, &notSaved);
+        },
+        [this, &notSaved](bool ok, int code, const QString& message, const UserData&) {
+            if (notSaved)
+                emit requestFinishedSignal(
+                    false, LuLocalStorage::s_writeFailedCode, LuLocalStorage::writeFailedMessage());
+            else
+                emit requestFinishedSignal(ok, code, message);
+        },
+        user);
 }

@@ -16,7 +16,10 @@ const QStringList s_secretKeys = { QStringLiteral("smsCode"), QStringLiteral("ac
     QStringLiteral("access-token"), QStringLiteral("access_token") };
 // A query also names the token plainly (the lesson-hours page's address carries "token=").
 const QStringList s_secretQueryKeys = s_secretKeys + QStringList { QStringLiteral("token") };
-const QString s_keyPattern = QStringLiteral("(?:smsCode|accessToken|access-token|access_token)");
+// Keys whose value is masked in a text that is not JSON as a whole: the secrets, and the
+// telephone number, whose value keeps its first 3 and last 4 characters.
+const QString s_keyPattern = QStringLiteral("(smsCode|accessToken|access-token|access_token|phone)");
+const QString s_phoneKey = QStringLiteral("phone");
 
 bool isSecret(const QString& key, const QStringList& keys)
 {
@@ -27,13 +30,26 @@ bool isSecret(const QString& key, const QStringList& keys)
     return false;
 }
 
+bool isPhone(const QString& key)
+{
+    return key.compare(s_phoneKey, Qt::CaseInsensitive) == 0;
+}
+
+// The logged form of a telephone number: a value too short to keep anything is masked whole.
+QString maskPhone(const QString& value)
+{
+    if (value.size() < 8)
+        return LuLogMasker::s_maskedValue;
+    return value.left(3) + QString(value.size() - 7, QLatin1Char('*')) + value.right(4);
+}
+
 // Patterns for text that is not JSON as a whole (a URL followed by a text, a line with a JSON
-// fragment in it).
+// fragment in it). Captures: 1 the key, 2 the value.
 const QRegularExpression& jsonPattern()
 {
     // "key" : "string value"  |  "key" : scalar
     static const QRegularExpression s_pattern(
-        QStringLiteral("(\"") + s_keyPattern + QStringLiteral("\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s\"]+)"),
+        QStringLiteral("\"") + s_keyPattern + QStringLiteral("\"\\s*:\\s*(\"(?:[^\"\\\\]|\\\\.)*\"|[^,}\\]\\s\"]+)"),
         QRegularExpression::CaseInsensitiveOption);
     return s_pattern;
 }
@@ -41,10 +57,31 @@ const QRegularExpression& jsonPattern()
 const QRegularExpression& escapedJsonPattern()
 {
     // The same inside a JSON string: \"key\" : \"value\"  |  \"key\" : scalar
-    static const QRegularExpression s_pattern(QStringLiteral("(\\\\\"") + s_keyPattern
-            + QStringLiteral("\\\\\"\\s*:\\s*)(\\\\\"(?:[^\\\\]|\\\\[^\"])*?\\\\\"|[^,}\\]\\s\\\\\"]+)"),
+    static const QRegularExpression s_pattern(QStringLiteral("\\\\\"") + s_keyPattern
+            + QStringLiteral("\\\\\"\\s*:\\s*(\\\\\"(?:[^\\\\]|\\\\[^\"])*?\\\\\"|[^,}\\]\\s\\\\\"]+)"),
         QRegularExpression::CaseInsensitiveOption);
     return s_pattern;
+}
+
+// Replaces the value of every match of pattern by its masked form between the given quotes.
+QString maskMatches(const QString& text, const QRegularExpression& pattern, const QString& quote)
+{
+    QString out;
+    int copied = 0;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QString value = match.captured(2);
+        if (value.startsWith(quote) && value.size() >= 2 * quote.size())
+            value = value.mid(quote.size(), value.size() - 2 * quote.size());
+        out += text.midRef(copied, match.capturedStart(2) - copied);
+        out += quote + (isPhone(match.captured(1)) ? maskPhone(value) : LuLogMasker::s_maskedValue) + quote;
+        copied = match.capturedEnd(2);
+    }
+    if (copied == 0)
+        return text;
+    out += text.midRef(copied);
+    return out;
 }
 
 const QRegularExpression& queryItemPattern()
@@ -54,7 +91,7 @@ const QRegularExpression& queryItemPattern()
     return s_pattern;
 }
 
-// Masks the value of every query item whose key, %-decoded, is a secret.
+// Masks the value of every query item whose key, %-decoded, is a secret or the telephone number.
 QString maskQueryItems(const QString& text)
 {
     QString out;
@@ -64,10 +101,12 @@ QString maskQueryItems(const QString& text)
         const QRegularExpressionMatch match = it.next();
         QByteArray encodedKey = match.captured(2).toUtf8();
         encodedKey.replace('+', ' ');
-        if (!isSecret(QUrl::fromPercentEncoding(encodedKey), s_secretQueryKeys))
+        const QString key = QUrl::fromPercentEncoding(encodedKey);
+        const bool phone = isPhone(key);
+        if (!phone && !isSecret(key, s_secretQueryKeys))
             continue;
         out += text.midRef(copied, match.capturedStart(3) - copied);
-        out += LuLogMasker::s_maskedValue;
+        out += phone ? maskPhone(match.captured(3)) : LuLogMasker::s_maskedValue;
         copied = match.capturedEnd(3);
     }
     if (copied == 0)
@@ -78,10 +117,8 @@ QString maskQueryItems(const QString& text)
 
 QString maskPlainText(const QString& text)
 {
-    QString masked = text;
-    masked.replace(jsonPattern(), QStringLiteral("\\1\"") + LuLogMasker::s_maskedValue + QStringLiteral("\""));
-    masked.replace(
-        escapedJsonPattern(), QStringLiteral("\\1\\\"") + LuLogMasker::s_maskedValue + QStringLiteral("\\\""));
+    QString masked = maskMatches(text, jsonPattern(), QStringLiteral("\""));
+    masked = maskMatches(masked, escapedJsonPattern(), QStringLiteral("\\\""));
     return maskQueryItems(masked);
 }
 
@@ -112,7 +149,7 @@ public:
     {
         QString out;
         out.reserve(m_text.size());
-        bool secretValue = false;
+        enum { Plain, Secret, Phone } value = Plain;
         while (m_pos < m_text.size()) {
             const QChar c = m_text.at(m_pos);
             if (c == QLatin1Char('"')) {
@@ -120,7 +157,8 @@ public:
                 skipString();
                 const QString token = m_text.mid(start, m_pos - start);
                 if (followedByColon()) {
-                    secretValue = isSecret(decodeString(token), s_secretKeys);
+                    const QString key = decodeString(token);
+                    value = isSecret(key, s_secretKeys) ? Secret : isPhone(key) ? Phone : Plain;
                     out += token;
                 } else {
                     out += maskStringToken(token);
@@ -128,12 +166,15 @@ public:
             } else if (c == QLatin1Char(':')) {
                 out += c;
                 ++m_pos;
-                if (secretValue) {
-                    secretValue = false;
+                if (value != Plain) {
                     while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
                         out += m_text.at(m_pos++);
+                    const int start = m_pos;
                     skipValue();
-                    out += QLatin1Char('"') + LuLogMasker::s_maskedValue + QLatin1Char('"');
+                    const QString raw = m_text.mid(start, m_pos - start);
+                    out += value == Phone ? encodeString(maskPhone(phoneText(raw)))
+                                          : QLatin1Char('"') + LuLogMasker::s_maskedValue + QLatin1Char('"');
+                    value = Plain;
                 }
             } else {
                 out += c;
@@ -209,6 +250,17 @@ private:
         return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
     }
 
+    // A telephone number as a text: a string decoded, a number as written; anything else has no
+    // text to keep.
+    static QString phoneText(const QString& raw)
+    {
+        if (raw.startsWith(QLatin1Char('"')))
+            return decodeString(raw);
+        if (raw.startsWith(QLatin1Char('{')) || raw.startsWith(QLatin1Char('[')))
+            return QString();
+        return raw;
+    }
+
     static QString maskStringToken(const QString& token)
     {
         const QString value = decodeString(token);
@@ -242,7 +294,11 @@ QString LuLogMasker::mask(const QByteArray& utf8)
 
 QString LuLogMasker::maskedLine(const QString& text, int maxLength)
 {
-    const QString masked = mask(text);
+    return oneLine(mask(text), maxLength);
+}
+
+QString LuLogMasker::oneLine(const QString& masked, int maxLength)
+{
     QString line;
     line.reserve(qMin(masked.size(), maxLength) + 16);
     int taken = 0;

@@ -1,25 +1,40 @@
 #include "service/lunetworkimagedownloader.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSize>
+#include <QTimer>
 #include <QUrl>
+#include <QtDebug>
 
+#include "core/lulocalstorage.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
 #include "service/luhttpclient.h"
 #include "service/lulogmasker.h"
 
 LuNetWorkImageDownloader::LuNetWorkImageDownloader()
-    : m_client(new LuHttpClient(this))
+    : m_timer(new QTimer(this))
 {
+    makeClient();
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &LuNetWorkImageDownloader::timedOut);
+    connect(this, &LuNetWorkImageDownloader::addImageDownLoadTaskSignal, this,
+        &LuNetWorkImageDownloader::addImageDownLoadTask, Qt::QueuedConnection);
+}
+
+void LuNetWorkImageDownloader::makeClient()
+{
+    m_client = new LuHttpClient(this);
     m_client->setReplyLimit(s_maxPictureBytes);
     connect(m_client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), this,
         &LuNetWorkImageDownloader::downLoadFinished);
-    connect(this, &LuNetWorkImageDownloader::addImageDownLoadTaskSignal, this,
-        &LuNetWorkImageDownloader::addImageDownLoadTask, Qt::QueuedConnection);
+}
+
+void LuNetWorkImageDownloader::setTimeout(int ms)
+{
+    m_timeoutMs = qMax(1, ms);
 }
 
 bool LuNetWorkImageDownloader::isDecodable(const QByteArray& body)
@@ -46,8 +61,10 @@ QString LuNetWorkImageDownloader::pictureSuffix(const QString& url)
 
 void LuNetWorkImageDownloader::addImageDownLoadTask(const QString& url)
 {
-    if (!LuHttpClient::isHttpUrl(QUrl(url)))
+    if (!LuHttpClient::isHttpUrl(QUrl(url))) {
+        emit downLoadFailedSignal(url);
         return;
+    }
     if (m_pendingUrls.contains(url) || url == m_currentUrl)
         return;
     m_pendingUrls.append(url);
@@ -63,33 +80,59 @@ void LuNetWorkImageDownloader::startNext()
     }
     m_busy = true;
     m_currentUrl = m_pendingUrls.takeFirst();
+    m_timer->start(m_timeoutMs.load());
     m_client->get(QUrl(m_currentUrl));
+}
+
+void LuNetWorkImageDownloader::timedOut()
+{
+    if (!m_busy)
+        return;
+    // The stalled call goes with its client, which never reports it; the next picture gets a new one.
+    m_client->disconnect(this);
+    delete m_client;
+    makeClient();
+    fail(QStringLiteral("no picture within %1 ms").arg(m_timeoutMs.load()));
+}
+
+void LuNetWorkImageDownloader::fail(const QString& reason)
+{
+    m_timer->stop();
+    m_busy = false;
+    qWarning().noquote() << QStringLiteral("LuNetWorkImageDownloader:") << LuLogMasker::mask(m_currentUrl) << reason;
+    emit downLoadFailedSignal(m_currentUrl);
+    startNext();
 }
 
 void LuNetWorkImageDownloader::downLoadFinished(bool ok, const QString& text, const QByteArray& body)
 {
-    Q_UNUSED(text)
-    m_busy = false;
-    if (ok && !isDecodable(body)) {
-        ok = false;
+    if (!m_busy)
+        return;
+    m_timer->stop();
+    if (!ok) {
+        fail(text);
+        return;
+    }
+    if (!isDecodable(body)) {
         LuLogger::instance()->errorLog(
             LuLogMasker::mask(m_currentUrl) + QStringLiteral(" picture too large to decode, refused"));
+        fail(QStringLiteral("too large"));
+        return;
     }
-    if (ok) {
-        // The name is built only from the counter and a known suffix, so it stays in the cache folder.
-        const QString suffix = pictureSuffix(m_currentUrl);
-        QString path = LuPathManager::instance()->webCacheDir() + QStringLiteral("LuNetWorkImage")
-            + QString::number(m_fileCount);
-        if (!suffix.isEmpty())
-            path += QLatin1Char('.') + suffix;
-        ++m_fileCount;
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(body);
-            file.close();
-            emit downLoadFinishedSignal(m_currentUrl, path);
-        }
+    // The name is built only from the counter and a known suffix, so it stays in the cache folder.
+    const QString suffix = pictureSuffix(m_currentUrl);
+    QString path
+        = LuPathManager::instance()->webCacheDir() + QStringLiteral("LuNetWorkImage") + QString::number(m_fileCount);
+    if (!suffix.isEmpty())
+        path += QLatin1Char('.') + suffix;
+    ++m_fileCount;
+    QString error;
+    if (!LuLocalStorage::writePrivateFile(path, body, &error)) {
+        LuLocalStorage::logWriteFailure(QStringLiteral("LuNetWorkImageDownloader"), path, error);
+        fail(error);
+        return;
     }
-    if (!m_pendingUrls.isEmpty())
-        startNext();
+    m_busy = false;
+    emit downLoadFinishedSignal(m_currentUrl, path);
+    startNext();
 }

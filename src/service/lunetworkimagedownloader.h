@@ -5,15 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 #include "core/lusingleton.h"
 
+class QTimer;
 class LuHttpClient;
 
 // Fetches pictures into the web cache folder, one at a time, on the picture thread
 // (ThreadManager::imageDownloadThread). Files are named "LuNetWorkImage<N>.<suffix>", N counting
-// from 0 per run in the order the downloads succeed. Only http(s) URLs are fetched; the suffix is
-// the URL path's picture suffix (png, jpg, jpeg, gif, bmp, webp) or none. Failures announce nothing;
-// a picture over the bounds below also writes an error-log line.
+// from 0 per run in the order the downloads succeed, and are the user's alone (mode 0600). Only
+// http(s) URLs are fetched; the suffix is the URL path's picture suffix (png, jpg, jpeg, gif, bmp,
+// webp) or none. Each download has a time limit, so that a picture that never arrives does not hold
+// up the ones behind it. A picture that fails (refused, not answered in time, over the bounds below,
+// not saved) is answered with downLoadFailedSignal; one over the bounds or not saved also writes an
+// error-log line.
 // instance() creates it on the GUI thread; the start-up moves it to the picture thread.
 class LuNetWorkImageDownloader : public QObject, public LuSingleton<LuNetWorkImageDownloader> {
     Q_OBJECT
@@ -30,11 +36,16 @@ public:
     static constexpr qint64 s_maxPictureBytes = 20 * 1024 * 1024;
     static constexpr int s_maxPictureSide = 10000;
     static constexpr qint64 s_maxPicturePixels = 40 * 1000 * 1000;
+    // Time limit of one picture, from its request to the end of its body.
+    static constexpr int s_defaultTimeoutMs = 30000;
+    // Takes effect from the next picture; callable from any thread.
+    void setTimeout(int ms);
 
 signals:
     void downLoadFinishedSignal(QString url, QString path);
     // Other threads ask for a picture through this signal; it runs addImageDownLoadTask queued.
     void addImageDownLoadTaskSignal(QString url);
+    void downLoadFailedSignal(QString url);
 
 public slots:
     void downLoadFinished(bool ok, const QString& text, const QByteArray& body);
@@ -44,9 +55,15 @@ private:
     friend class LuSingleton<LuNetWorkImageDownloader>;
 
     LuNetWorkImageDownloader();
+    void makeClient();
     void startNext();
+    void timedOut();
+    // Ends the current picture as failed and goes on with the queue.
+    void fail(const QString& reason);
 
     LuHttpClient* m_client = nullptr;
+    QTimer* m_timer = nullptr;
+    std::atomic<int> m_timeoutMs { s_defaultTimeoutMs };
     QStringList m_pendingUrls;
     QString m_currentUrl;
     bool m_busy = false;

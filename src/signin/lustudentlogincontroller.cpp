@@ -16,6 +16,8 @@ namespace {
 // Operation report of a sign-in.
 constexpr int s_signInOperation = 1;
 constexpr int s_signInFailedError = 3;
+// The service's code for a token that is no longer valid (signed in elsewhere, expired).
+constexpr int s_tokenInvalidCode = 102;
 } // namespace
 
 LuStudentLoginController::LuStudentLoginController()
@@ -61,12 +63,15 @@ void LuStudentLoginController::send(
 
 void LuStudentLoginController::onLoginReply(bool ok, int code, const QString& message)
 {
-    handleSignInReply(ok, code, message);
+    handleSignInReply(ok, code, message, true);
 }
 
 void LuStudentLoginController::onRefreshTokenReply(bool ok, int code, const QString& message)
 {
-    handleSignInReply(ok, code, message);
+    // Only the service's word that the token is no longer valid ends it: a refresh that did not get
+    // through (no answer, a server failure, a reply that does not read, a full disk) keeps the token
+    // for the next try.
+    handleSignInReply(ok, code, message, code == s_tokenInvalidCode);
 }
 
 void LuStudentLoginController::onVerifyCodeReply(bool ok, int code, const QString& message)
@@ -74,15 +79,16 @@ void LuStudentLoginController::onVerifyCodeReply(bool ok, int code, const QStrin
     emit sigVerifyCodeFinished(ok, code, message);
 }
 
-void LuStudentLoginController::handleSignInReply(bool ok, int code, const QString& message)
+void LuStudentLoginController::handleSignInReply(bool ok, int code, const QString& message, bool clearToken)
 {
     if (ok) {
         LuMainWindow::instance()->setCurrentPage(1);
         LuUploadOperationController::instance()->uploadOperation(
             LuOperatingDetail(s_signInOperation, 0, QString(), -1, -1, QString()));
     } else {
-        LuStudentSettings::setAccessToken(QString());
-        // Whoever held the cleared token is signed out: forget that student's records too.
+        if (clearToken)
+            LuStudentSettings::setAccessToken(QString());
+        // Nobody is signed in: forget whatever student's records the store holds.
         LuStudentDataManager::instance()->clearStudentData();
         LuUploadOperationController::instance()->uploadOperation(LuOperatingDetail(
             s_signInOperation, s_signInFailedError, QStringLiteral("登录失败 code:%1").arg(code), -1, -1, QString()));

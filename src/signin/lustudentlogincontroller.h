@@ -17,7 +17,8 @@ public:
     void login();
     // Asks for an SMS code for the data store's code request; no overlay.
     void requestVerifyCode();
-    // Signs in again with the saved access token; wait overlay on.
+    // Signs in again with the saved access token; wait overlay on. Only the service's answer 102
+    // (the token is no longer valid) clears the saved token; any other failure keeps it.
     void refreshToken();
 
 signals:
@@ -41,5 +42,6 @@ private:
     void onLoginReply(bool ok, int code, const QString& message);
     void onRefreshTokenReply(bool ok, int code, const QString& message);
     void onVerifyCodeReply(bool ok, int code, const QString& message);
-    void handleSignInReply(bool ok, int code, const QString& message);
+    // clearToken: whether a failure ends the saved access token.
+    void handleSignInReply(bool ok, int code, const QString& message, bool clearToken);
 };

@@ -6,6 +6,7 @@
 
 #include "app/lumainwindow.h"
 #include "core/luserversettings.h"
+#include "core/lulocalstorage.h"
 #include "core/lustudentsettings.h"
 #include "core/luutils.h"
 #include "core/luvalidator.h"
@@ -135,7 +136,10 @@ void LuStudentLoginWidget::slot_verifyCodeButtonClicked()
 void LuStudentLoginWidget::slot_onLoginFinished(bool ok, int code, const QString& message)
 {
     Q_UNUSED(message)
-    if (code < 0)
+    // The disk, not the network: the student was let in but could not be remembered.
+    if (code == LuLocalStorage::s_writeFailedCode)
+        showError(LuLocalStorage::writeFailedMessage());
+    else if (code < 0)
         showError(QStringLiteral("请检查网络设置"));
     else if (code > 0)
         showError(QStringLiteral("请输入正确的验证码"));

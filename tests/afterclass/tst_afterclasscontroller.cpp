@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <memory>
 
 #include "afterclassfixture.h"
 #include "app/lumainwindow.h"
@@ -19,6 +20,8 @@
 #include "localservice.h"
 #include "model/lustudentdatamanager.h"
 #include "studentroutes.h"
+#include "support/fulldisk.h"
+#include "support/logreader.h"
 #include "support/messageboxdriver.h"
 #include "widgets/lumessagebox.h"
 #include "widgets/lupagewaitwidget.h"
@@ -88,6 +91,8 @@ private slots:
     void workListIsRead();
     void workListFailures_data();
     void workListFailures();
+    void workListOnFullDisk_data();
+    void workListOnFullDisk();
     void doubleStartDownloadsOnce();
     void handInSucceeds();
     void handInFailures_data();
@@ -361,6 +366,50 @@ void TestAfterClassController::workListFailures()
     QCOMPARE(store->subjectInfoList().first().question, QStringLiteral("kept"));
     QCOMPARE(store->homeworkOrigin(), LuUserActionMine);
     QVERIFY(privateWorkLists().isEmpty());
+}
+
+void TestAfterClassController::workListOnFullDisk_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("full disk") << true;
+    QTest::newRow("folder not writable") << false;
+}
+
+void TestAfterClassController::workListOnFullDisk()
+{
+    QFETCH(bool, full);
+    LuCourseHomeworkInfo info;
+    info.courseDetailWorkUrl = service.baseUrl() + QLatin1String(HomeworkRoutes::s_workListPath);
+    store->setAfterClassCourseHomeworkInfo(info);
+    QSignalSpy read(controller, &LuStudentAfterClassController::getSubjectInfoListFinished);
+    {
+        std::unique_ptr<LuFullDisk> disk;
+        std::unique_ptr<LuBlockedFolder> folder;
+        if (full) {
+            disk = std::make_unique<LuFullDisk>();
+        } else {
+            folder = std::make_unique<LuBlockedFolder>(LuPathManager::instance()->privateTempDir());
+            QVERIFY(folder->isBlocked());
+        }
+        controller->startHomework();
+        QVERIFY(read.size() == 1 || read.wait(10000));
+    }
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().at(0).toBool(), false);
+    QVERIFY(controller->workListWriteFailed());
+    QVERIFY(privateWorkLists().isEmpty());
+    if (!full)
+        QVERIFY(readLogFiles(QStringLiteral("_error.txt"))
+                    .contains(QStringLiteral("LuStudentAfterClassController 本地存储空间不足或不可写")));
+
+    // A download that fails on the network is no disk failure.
+    Script broken;
+    broken.httpStatus = 500;
+    service.script(QLatin1String(HomeworkRoutes::s_workListPath), broken);
+    controller->startHomework();
+    QVERIFY(read.wait(10000));
+    QCOMPARE(read.last().at(0).toBool(), false);
+    QVERIFY(!controller->workListWriteFailed());
 }
 
 void TestAfterClassController::doubleStartDownloadsOnce()

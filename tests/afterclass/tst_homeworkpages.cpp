@@ -46,6 +46,7 @@
 #include "model/lustudentdatamanager.h"
 #include "platform/speech/luspeechkit.h"
 #include "studentroutes.h"
+#include "support/fulldisk.h"
 #include "support/messageboxdriver.h"
 #include "support/testaudio.h"
 #include "support/testmp3.h"
@@ -128,6 +129,7 @@ private slots:
     void missingDevicesAskAgain();
     void microphoneGoneAtTurn();
     void emptyListNeverStarts();
+    void workListOnFullDisk();
     void brokenClipsMoveOn();
     void secondStartIgnoredWhileRunning();
     void handedInWorkIsNotRecordedAgain();
@@ -645,6 +647,20 @@ void TestHomeworkPages::emptyListNeverStarts()
     emit GlobalSignal::instance()->startSubject();
     QCOMPARE(boxes.texts, QStringList { QStringLiteral("获取数据失败,请检查网络设置!") });
     QVERIFY(!store->isHomeworkRunning());
+}
+
+void TestHomeworkPages::workListOnFullDisk()
+{
+    openHomework();
+    {
+        // No file can be made for the work list: the disk is named, not the network.
+        LuBlockedFolder folder(LuPathManager::instance()->privateTempDir());
+        QVERIFY(folder.isBlocked());
+        area->workPage()->startPage()->button()->click();
+        QTRY_COMPARE(boxes.texts, QStringList { QStringLiteral("本地存储空间不足或不可写") });
+    }
+    QVERIFY(!store->isHomeworkRunning());
+    QCOMPARE(workStack()->currentIndex(), int(LuWorkStartPage));
 }
 
 void TestHomeworkPages::brokenClipsMoveOn()

@@ -1,6 +1,8 @@
 // The classroom controller against the local classroom service (WebSocket) and the local teaching
 // service (companion documents, uploads, reports, the end of class), with the main window and its
 // pages.
+#include <memory>
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +35,7 @@
 #include "model/lustudentdatamanager.h"
 #include "platform/system/lusleepsource.h"
 #include "studentroutes.h"
+#include "support/fulldisk.h"
 #include "support/logreader.h"
 #include "support/messageboxdriver.h"
 #include "support/messageboxrecorder.h"
@@ -70,6 +73,8 @@ private slots:
     void loginRoad();
     void companionFailures_data();
     void companionFailures();
+    void companionOnFullDisk_data();
+    void companionOnFullDisk();
     void errorAnswers_data();
     void errorAnswers();
     void heartbeatsKeepTheLease();
@@ -324,6 +329,43 @@ void TestClassroomController::companionFailures()
     QCOMPARE(centralPage(), 1);
     QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
     QVERIFY(!waitShown());
+    QVERIFY(QDir(LuPathManager::instance()->privateTempDir()).entryList({ "Companion-*" }, QDir::Files).isEmpty());
+}
+
+void TestClassroomController::companionOnFullDisk_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("full disk") << true;
+    QTest::newRow("folder not writable") << false;
+}
+
+void TestClassroomController::companionOnFullDisk()
+{
+    QFETCH(bool, full);
+    bool entered = true;
+    {
+        std::unique_ptr<LuFullDisk> disk;
+        std::unique_ptr<LuBlockedFolder> folder;
+        if (full) {
+            disk = std::make_unique<LuFullDisk>();
+        } else {
+            folder = std::make_unique<LuBlockedFolder>(LuPathManager::instance()->privateTempDir());
+            QVERIFY(folder->isBlocked());
+        }
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"));
+        entered = enter();
+    }
+    QVERIFY(!entered);
+    // The disk is named, not the network.
+    QCOMPARE(boxes.texts, QStringList { QStringLiteral("本地存储空间不足或不可写") });
+    QTRY_COMPARE(classroom.framesWithTag(102).size(), 1);
+    QCOMPARE(centralPage(), 1);
+    QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
+    QVERIFY(!waitShown());
+    if (!full)
+        QVERIFY(readLogFiles("_error.txt")
+                    .contains(QStringLiteral("LuStudentWebSocktController 本地存储空间不足或不可写")));
+    // Nothing half-written is left.
     QVERIFY(QDir(LuPathManager::instance()->privateTempDir()).entryList({ "Companion-*" }, QDir::Files).isEmpty());
 }
 

@@ -86,6 +86,8 @@ private slots:
     void uploadCopyRefusesOverwrite();
     void uploadCopyWithoutSource();
     void concurrentEntriesDoNotInterleave();
+    void filesArePrivate();
+    void fileStopsAtItsCap();
     void cleanupAtTwentyTextFiles();
     void keptAtNineteenTextFiles();
 
@@ -225,6 +227,56 @@ void TstLuLogger::concurrentEntriesDoNotInterleave()
     const QRegularExpression whole(s_entry + QStringLiteral("thread \\d entry \\d+ x{200}$"));
     for (const QString& entry : entries)
         QVERIFY2(whole.match(entry).hasMatch(), qPrintable(entry));
+}
+
+void TstLuLogger::filesArePrivate()
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    // A folder that went meanwhile is made again, the user's alone. (The paths are taken first: asking
+    // the path provider for the folder makes it.)
+    const QString folder = logDir();
+    const QString debug = logPath(-1, QStringLiteral("debug"));
+    QVERIFY(QDir(folder).removeRecursively());
+    LuLogger::instance()->debugLog(QStringLiteral("into a new folder"));
+    QVERIFY(QFileInfo(debug).isFile());
+    QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(debug).permissions() & others, QFileDevice::Permissions());
+
+    // A file of an earlier run that others could read is closed to them at its next entry.
+    QVERIFY(QFile::setPermissions(debug, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    LuLogger::instance()->debugLog(QStringLiteral("next entry"));
+    QCOMPARE(QFileInfo(debug).permissions() & others, QFileDevice::Permissions());
+}
+
+void TstLuLogger::fileStopsAtItsCap()
+{
+    LuLogger* logger = LuLogger::instance();
+    const QString path = logPath(-1, QStringLiteral("test"));
+    QFile::remove(path);
+    constexpr qint64 cap = 4096;
+    logger->setMaxFileBytes(cap);
+    m_messages.clear();
+    for (int i = 0; i < 60; ++i)
+        logger->testLog(QStringLiteral("entry %1 ").arg(i) + QString(100, QLatin1Char('x')));
+    const qint64 full = QFileInfo(path).size();
+    QVERIFY2(full <= cap && full > cap / 2, qPrintable(QString::number(full)));
+    const QStringList entries = readAll(path).split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts);
+    // Whole entries up to the cap, then one line that says so.
+    QVERIFY2(
+        QRegularExpression(s_entry + QStringLiteral("日志文件已达 4096 字节上限")).match(entries.last()).hasMatch(),
+        qPrintable(entries.last()));
+    for (int i = 0; i < entries.size() - 1; ++i)
+        QVERIFY(entries.at(i).endsWith(QStringLiteral("entry %1 ").arg(i) + QString(100, QLatin1Char('x'))));
+
+    // Later entries leave the file as it is; Qt's message output still has them.
+    logger->testLog(QStringLiteral("after the cap"));
+    QCOMPARE(QFileInfo(path).size(), full);
+    QVERIFY(m_messages.contains(QStringLiteral("test###after the cap")));
+    // The other files of the day go on.
+    logger->debugLog(QStringLiteral("debug goes on"));
+    QVERIFY(readAll(logPath(-1, QStringLiteral("debug"))).contains(QStringLiteral("debug goes on")));
+    logger->setMaxFileBytes(LuLogger::s_defaultMaxFileBytes);
 }
 
 void TstLuLogger::cleanupAtTwentyTextFiles()

@@ -9,6 +9,9 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
+
+#include "support/fulldisk.h"
 
 namespace {
 const char* const s_printTokenArgument = "--print-access-token";
@@ -71,6 +74,11 @@ private slots:
     void tamperedValueReadsEmpty();
     void emptyTokenStaysEmpty();
     void settingsFileIsPrivate();
+    void numberOfAnEarlierVersionReads();
+    void brokenKeyIsReplaced_data();
+    void brokenKeyIsReplaced();
+    void failedWritesAreReported_data();
+    void failedWritesAreReported();
 };
 
 void TstLuStudentSettings::defaultsWithoutFile()
@@ -116,7 +124,9 @@ void TstLuStudentSettings::roundTrips()
     QSettings ini(LuPathManager::instance()->settingsFilePath(), QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
     QCOMPARE(ini.value(QStringLiteral("UserInfo/userId")).toInt(), 1234);
-    QCOMPARE(ini.value(QStringLiteral("UserInfo/userName")).toString(), QStringLiteral("13812345678"));
+    // The telephone number is sealed like the token.
+    QVERIFY(!ini.value(QStringLiteral("UserInfo/userName")).toString().isEmpty());
+    QCOMPARE(filesContaining(QByteArrayLiteral("13812345678")), QStringList());
     QCOMPARE(ini.value(QStringLiteral("App/CloseAppStatus")).toInt(), 0);
     QCOMPARE(ini.value(QStringLiteral("loginLu/setGuideFlag")).toBool(), false);
     QCOMPARE(ini.value(QStringLiteral("loginLu/CheckEquipmentFlag")).toBool(), false);
@@ -217,6 +227,109 @@ void TstLuStudentSettings::settingsFileIsPrivate()
         if (file.fileName() != ini.fileName())
             QVERIFY2((file.permissions() & others) == QFileDevice::Permissions(), qPrintable(file.fileName()));
     }
+}
+
+void TstLuStudentSettings::numberOfAnEarlierVersionReads()
+{
+    {
+        QSettings ini(LuPathManager::instance()->settingsFilePath(), QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        ini.setValue(QStringLiteral("UserInfo/userName"), QStringLiteral("13900001111"));
+    }
+    QCOMPARE(LuStudentSettings::userName(), QStringLiteral("13900001111"));
+    // Saved again, it is sealed.
+    QVERIFY(LuStudentSettings::setUserName(LuStudentSettings::userName()));
+    QCOMPARE(LuStudentSettings::userName(), QStringLiteral("13900001111"));
+    QCOMPARE(filesContaining(QByteArrayLiteral("13900001111")), QStringList());
+}
+
+void TstLuStudentSettings::brokenKeyIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("link");
+    // A power cut after the first sign-in can leave the key empty or short.
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("5 bytes") << QByteArray("12345") << false;
+    QTest::newRow("one byte too long") << QByteArray(33, 'k') << false;
+    QTest::newRow("a link to another file") << QByteArray(32, 'd') << true;
+}
+
+void TstLuStudentSettings::brokenKeyIsReplaced()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, link);
+    const QString folder = QFileInfo(LuPathManager::instance()->settingsFilePath()).absolutePath();
+    const QString keyPath = folder + QStringLiteral("/LuStudent.key");
+    const QString decoyPath = folder + QStringLiteral("/decoy");
+    QFile::remove(keyPath);
+    QFile::remove(decoyPath);
+    {
+        QFile file(link ? decoyPath : keyPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    if (link)
+        QVERIFY(QFile::link(decoyPath, keyPath));
+
+    // Reading alone changes no key: the token sealed with the lost key reads as empty.
+    QCOMPARE(LuStudentSettings::accessToken(), QString());
+    QCOMPARE(QFileInfo(keyPath).isSymLink(), link);
+
+    // Sealing replaces the key first, so the token is saved and reads back, here and in the next run.
+    const QString token = QStringLiteral("token-after-a-power-cut");
+    QVERIFY(LuStudentSettings::setAccessToken(token));
+    QCOMPARE(LuStudentSettings::accessToken(), token);
+    QCOMPARE(valueInNewProcess(s_printTokenArgument), token);
+
+    const QFileInfo key(keyPath);
+    QVERIFY(!key.isSymLink());
+    QCOMPARE(key.size(), 32);
+    QCOMPARE(key.permissions()
+            & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+        QFileDevice::Permissions());
+    QCOMPARE(QDir(folder).entryList({ QStringLiteral("LuStudent.key.*") }, QDir::Files | QDir::Hidden), QStringList());
+    if (link) {
+        // What the link pointed to is left alone.
+        QFile decoy(decoyPath);
+        QVERIFY(decoy.open(QIODevice::ReadOnly));
+        QCOMPARE(decoy.readAll(), content);
+        QFile::remove(decoyPath);
+    }
+}
+
+void TstLuStudentSettings::failedWritesAreReported_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("full disk") << true;
+    QTest::newRow("folder not writable") << false;
+}
+
+void TstLuStudentSettings::failedWritesAreReported()
+{
+    QFETCH(bool, full);
+    QVERIFY(LuStudentSettings::setUserId(5));
+    QVERIFY(LuStudentSettings::setAccessToken(QStringLiteral("token-before")));
+    {
+        std::unique_ptr<LuFullDisk> disk;
+        std::unique_ptr<LuBlockedFolder> folder;
+        if (full) {
+            disk = std::make_unique<LuFullDisk>();
+        } else {
+            folder = std::make_unique<LuBlockedFolder>(
+                QFileInfo(LuPathManager::instance()->settingsFilePath()).absolutePath());
+            QVERIFY(folder->isBlocked());
+        }
+        QVERIFY(!LuStudentSettings::setAccessToken(QStringLiteral("token-not-saved")));
+        QVERIFY(!LuStudentSettings::setUserId(6));
+        QVERIFY(!LuStudentSettings::setUserName(QStringLiteral("13800138000")));
+    }
+    // Nothing half-written: the values before are whole.
+    QCOMPARE(LuStudentSettings::accessToken(), QStringLiteral("token-before"));
+    QCOMPARE(LuStudentSettings::userId(), 5);
+    QCOMPARE(QDir(QFileInfo(LuPathManager::instance()->settingsFilePath()).absolutePath())
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .filter(QStringLiteral("LuStudent.ini.")),
+        QStringList());
 }
 
 int main(int argc, char** argv)

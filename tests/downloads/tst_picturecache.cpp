@@ -43,6 +43,9 @@ private slots:
     void threePicturesTwiceEachAreFetchedOnce();
     void refusedAndFailedPicturesAreSilent();
     void oversizedPicturesAreRefused();
+    void failedPictureHoldsNothingUp_data();
+    void failedPictureHoldsNothingUp();
+    void picturesArePrivate();
 
 private:
     QString url(const QString& path) const { return m_service.baseUrl() + path; }
@@ -61,6 +64,7 @@ void TestPictureCache::initTestCase()
     m_files.addFile(QStringLiteral("/pictures/wide.bmp"), bmpHeader(10001, 1));
     m_files.addFile(QStringLiteral("/pictures/vast.bmp"), bmpHeader(9000, 9000));
     m_files.addFile(QStringLiteral("/pictures/fits.bmp"), bmpHeader(10000, 4000));
+    m_files.addSilentRoute(QStringLiteral("/pictures/stalled.png"), 60000);
     m_files.registerRoutes(m_service.server());
     QVERIFY(m_service.start());
 
@@ -197,6 +201,56 @@ void TestPictureCache::oversizedPicturesAreRefused()
     QVERIFY(errors.contains(
         url(QStringLiteral("/pictures/vast.bmp")) + QStringLiteral(" picture too large to decode, refused")));
     QVERIFY(!errors.contains(QStringLiteral("fits.bmp")));
+}
+
+void TestPictureCache::failedPictureHoldsNothingUp_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::newRow("never answers") << "/pictures/stalled.png";
+    QTest::newRow("missing") << "/pictures/gone.png";
+}
+
+void TestPictureCache::failedPictureHoldsNothingUp()
+{
+    QFETCH(QString, head);
+    LuNetWorkImageDownloader* downloader = LuNetWorkImageDownloader::instance();
+    LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
+    downloader->setTimeout(1500);
+    QStringList failed;
+    QStringList announced;
+    QObject context;
+    connect(downloader, &LuNetWorkImageDownloader::downLoadFailedSignal, &context,
+        [&](const QString& address) { failed << address; });
+    connect(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal, &context,
+        [&](const QString& address, const QString&) { announced << address; });
+
+    // The class-record covers and the homework pictures queued behind the head picture.
+    // Addresses of their own in each row: the cache keeps what earlier rows fetched.
+    static int s_row = 0;
+    const QString row = QStringLiteral("?row=") + QString::number(++s_row);
+    const QString headUrl = url(head) + row;
+    const QStringList behind { url(QStringLiteral("/samples/d.bmp")) + row,
+        url(QStringLiteral("/samples/a.png")) + row };
+    QCOMPARE(cache->netWorkPicturePath(headUrl), QString());
+    for (const QString& address : behind)
+        QCOMPARE(cache->netWorkPicturePath(address), QString());
+
+    // The head picture is answered as failed and the queue goes on.
+    QTRY_COMPARE_WITH_TIMEOUT(failed, QStringList { headUrl }, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(announced, behind, 20000);
+    downloader->setTimeout(LuNetWorkImageDownloader::s_defaultTimeoutMs);
+}
+
+void TestPictureCache::picturesArePrivate()
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString folder = LuPathManager::instance()->webCacheDir();
+    QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+    const QFileInfoList pictures = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    QVERIFY(!pictures.isEmpty());
+    for (const QFileInfo& picture : pictures)
+        QVERIFY2((picture.permissions() & others) == QFileDevice::Permissions(), qPrintable(picture.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestPictureCache)

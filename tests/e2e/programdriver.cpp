@@ -1,8 +1,10 @@
 #include "programdriver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
@@ -236,6 +238,52 @@ QString ProgramDriver::programConfigFolder()
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/') + s_programName;
 }
 
+QString ProgramDriver::programCacheFolder()
+{
+    return qEnvironmentVariable("XDG_CACHE_HOME") + QLatin1Char('/') + s_programName;
+}
+
+QStringList ProgramDriver::filesHolding(const QByteArray& text)
+{
+    QStringList found;
+    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
+        const QString root = qEnvironmentVariable(variable);
+        if (root.isEmpty())
+            continue;
+        QDirIterator it(
+            root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text) && !found.contains(file.fileName()))
+                found.append(file.fileName());
+        }
+    }
+    return found;
+}
+
+QStringList ProgramDriver::openToOthers()
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QStringList open;
+    for (const QString& root : { programDataFolder(), programConfigFolder(), programCacheFolder() }) {
+        if (!QFileInfo(root).isDir())
+            continue;
+        QFileInfoList entries { QFileInfo(root) };
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            entries.append(it.fileInfo());
+        }
+        for (const QFileInfo& entry : entries) {
+            if (entry.permissions() & others)
+                open.append(entry.filePath() + QStringLiteral(" (%1)").arg(int(entry.permissions()), 0, 16));
+        }
+    }
+    return open;
+}
+
 QString ProgramDriver::studentSetting(const QString& key)
 {
     const QSettings settings(programConfigFolder() + QStringLiteral("/LuStudent.ini"), QSettings::IniFormat);
@@ -275,6 +323,7 @@ void ProgramDriver::resetProfile()
 {
     QDir(programDataFolder()).removeRecursively();
     QDir(programConfigFolder()).removeRecursively();
+    QDir(programCacheFolder()).removeRecursively();
 }
 
 void ProgramDriver::reportFailure() const

@@ -72,6 +72,13 @@ public:
     static QString errorLog();
     static QString programDataFolder();
     static QString programConfigFolder();
+    static QString programCacheFolder();
+    // Every file under the user's folders of this test (home, XDG folders, temporary folder) that
+    // holds the text.
+    static QStringList filesHolding(const QByteArray& text);
+    // The folders and files under the program's own folders (data, configuration, cache) that others
+    // than the user may enter, list or read; with their modes.
+    static QStringList openToOthers();
     // A value of the student's settings file (LuStudent.ini), as text; empty when absent.
     static QString studentSetting(const QString& key);
     // Signs in on the sign-in page as a student does: the phone, Return, the code, Return.

@@ -460,12 +460,21 @@ void TestEndToEnd::signInShowsStudentFrame()
     QCOMPARE(successReports().size(), 1);
     QCOMPARE(successReports().constFirst().method, QStringLiteral("POST"));
 
-    // What the sign-in leaves for the next start: the number and the user id in the clear, the token
+    // What the sign-in leaves for the next start: the user id in the clear, the number and the token
     // only sealed.
-    QCOMPARE(iniValue(QStringLiteral("UserInfo/userName")), s_phone);
+    QVERIFY(!iniValue(QStringLiteral("UserInfo/userName")).isEmpty());
+    QVERIFY(!iniValue(QStringLiteral("UserInfo/userName")).contains(s_phone));
     QCOMPARE(iniValue(QStringLiteral("UserInfo/userId")).toInt(), lutest::StudentRoutes::s_sampleStudentId);
     QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty());
     QVERIFY(!iniValue(QStringLiteral("UserInfo/AccessToken")).contains(LocalService::sampleToken()));
+    // Nothing the program wrote holds the token or a telephone number in the clear (the logs hold
+    // the masked number), and all of it is the user's alone.
+    QCOMPARE(ProgramDriver::filesHolding(LocalService::sampleToken().toUtf8()), QStringList());
+    QCOMPARE(ProgramDriver::filesHolding(s_phone.toUtf8()), QStringList());
+    QCOMPARE(ProgramDriver::filesHolding(m_service->sampleStudent().value(QStringLiteral("phone")).toString().toUtf8()),
+        QStringList());
+    QVERIFY(ProgramDriver::debugLog().contains(QStringLiteral("138****8000")));
+    QCOMPARE(ProgramDriver::openToOthers(), QStringList());
 
     // The frame shows the served head picture in the navigation bar (and the English name, checked by
     // eye on the picture).

@@ -332,6 +332,12 @@ void TestEndToEndLive::liveClassRoad()
     QCOMPARE(m_classroom->framesWithTag(102).size(), 1);
     QCOMPARE(exitReports(), 1);
     m_driver->kill();
+
+    // The courseware was handed the token: nothing the program wrote holds it, or the number, in the
+    // clear, and all of it is the user's alone.
+    QCOMPARE(ProgramDriver::filesHolding(LocalService::sampleToken().toUtf8()), QStringList());
+    QCOMPARE(ProgramDriver::filesHolding(s_phone.toUtf8()), QStringList());
+    QCOMPARE(ProgramDriver::openToOthers(), QStringList());
 }
 
 QTEST_MAIN(TestEndToEndLive)

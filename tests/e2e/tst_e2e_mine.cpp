@@ -310,6 +310,12 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
                 .startsWith(m_service->baseUrl() + QStringLiteral("/uploads/")));
     QCOMPARE(m_mine->savedProfile().value(QStringLiteral("enName")).toString(), QStringLiteral("Leo"));
 
+    // After the walk nothing the program wrote holds the token or the telephone number in the clear,
+    // and all of it is the user's alone.
+    QCOMPARE(ProgramDriver::filesHolding(LocalService::sampleToken().toUtf8()), QStringList());
+    QCOMPARE(ProgramDriver::filesHolding(s_phone.toUtf8()), QStringList());
+    QCOMPARE(ProgramDriver::openToOthers(), QStringList());
+
     // "退出": "是" clears the saved token and shows the sign-in page; nothing is sent.
     QTest::qWait(500);
     m_service->clearRequests();

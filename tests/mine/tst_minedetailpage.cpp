@@ -32,6 +32,7 @@
 #include "mineroutes.h"
 #include "model/lustudentdatamanager.h"
 #include "studentroutes.h"
+#include "support/fulldisk.h"
 #include "support/messageboxdriver.h"
 #include "support/testaudio.h"
 #include "widgets/luchartletbutton.h"
@@ -102,6 +103,7 @@ private slots:
     void failures();
     void homeworkStartsOnce();
     void workListFailureIsReported();
+    void workListOnFullDiskIsNamed();
     void noMicrophoneNoStart();
     void leavingForTheRecordsStopsTheWork();
 
@@ -448,6 +450,27 @@ void TestMineDetailPage::workListFailureIsReported()
     QVERIFY(finished.wait());
     QTRY_COMPARE(seen.text, QStringLiteral("获取数据失败,请检查网络设置!"));
     QCOMPARE(seen.wideCaption, QStringLiteral("确定"));
+    QVERIFY(handOver.steps.isEmpty());
+    QCOMPARE(m_mine->stack()->currentWidget(), static_cast<QWidget*>(detail()));
+}
+
+void TestMineDetailPage::workListOnFullDiskIsNamed()
+{
+    if (!LuTestAudio::available())
+        QSKIP("the test sound server is needed");
+    showHomeworkOf(StudentRoutes::s_secondRecordId);
+    HandOver handOver;
+    LuMessageBoxView seen;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("wideButton"), [&](LuMessageBox* box) { seen = LuMessageBoxDriver::read(box); }, 10000);
+    QSignalSpy finished(LuStudentMineController::instance(), &LuStudentMineController::sigGetSubjectInfoFinished);
+    {
+        LuBlockedFolder folder(LuPathManager::instance()->privateTempDir());
+        QVERIFY(folder.isBlocked());
+        detail()->homeworkWidget()->tryAgainButton()->click();
+        QVERIFY(finished.size() == 1 || finished.wait());
+    }
+    QTRY_COMPARE(seen.text, QStringLiteral("本地存储空间不足或不可写"));
     QVERIFY(handOver.steps.isEmpty());
     QCOMPARE(m_mine->stack()->currentWidget(), static_cast<QWidget*>(detail()));
 }

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QDirIterator>
+#include <QWebEngineProfile>
 #include <QSettings>
 #include <QUrlQuery>
 #include <QtTest>
@@ -76,6 +78,26 @@ QString allLogs()
     return text;
 }
 
+// Every file under the user's folders of this test (home, XDG folders, temporary folder) that holds
+// the bytes.
+QStringList filesHolding(const QByteArray& needle)
+{
+    QStringList found;
+    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
+        const QString root = qEnvironmentVariable(variable);
+        if (root.isEmpty())
+            continue;
+        QDirIterator it(
+            root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle) && !found.contains(file.fileName()))
+                found.append(file.fileName());
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // The lesson-hours and agreement pages as real web pages of the local service: the purchase
@@ -94,6 +116,7 @@ private slots:
     void foreignPageGetsNothing();
     void agreementLoadsEveryTime();
     void insecureBaseIsNotLoaded();
+    void purchasePageLeavesNoTokenOnDisk();
 
 private:
     void setPurchaseBase(const QString& base);
@@ -239,6 +262,29 @@ void TestMineWebPages::insecureBaseIsNotLoaded()
     m_plan->loadPurchasePage();
     QTest::qWait(300);
     QCOMPARE(m_plan->webView()->url(), before);
+}
+
+void TestMineWebPages::purchasePageLeavesNoTokenOnDisk()
+{
+    // Every page shares one profile that keeps nothing on disk.
+    QWebEngineProfile* profile = m_plan->webView()->page()->profile();
+    QVERIFY(profile->isOffTheRecord());
+    QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+    LuStudentMineAgreementWidget agreement;
+    QCOMPARE(agreement.webView()->page()->profile(), profile);
+
+    // The lesson-hours page twice, the agreement between: a disk cache would hold its address.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(loadAndWait(
+            m_plan->webView(), [this] { m_plan->loadPurchasePage(); }, QStringLiteral("/pay/webpay")));
+        QVERIFY(loadAndWait(
+            m_plan->webView(), [this] { m_plan->webView()->load(LuStudentMineAgreementWidget::agreementUrl()); },
+            QStringLiteral("/pay/customerrules")));
+    }
+    QCOMPARE(filesHolding(LocalService::sampleToken().toUtf8()), QStringList());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(LuPathManager::instance()->webCacheDir()).permissions() & others, QFileDevice::Permissions());
 }
 
 QTEST_MAIN(TestMineWebPages)

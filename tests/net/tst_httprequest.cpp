@@ -137,6 +137,7 @@ private slots:
     void replyLimit();
     void insecureEndpointRefused();
     void secretsNeverLogged();
+    void bodiesAreCutInTheLog();
     void redirectRule_data();
     void redirectRule();
     void redirects();
@@ -698,7 +699,52 @@ void TstHttpRequest::secretsNeverLogged()
     QVERIFY(debug.contains(QStringLiteral("\"accessToken\":\"") + masked + QLatin1Char('"')));
     QVERIFY(debug.contains(QStringLiteral("\"smsCode\":\"") + masked + QLatin1Char('"')));
     QVERIFY(debug.contains(QStringLiteral("smsCode=") + masked));
-    QVERIFY(debug.contains(QStringLiteral("\"phone\": \"13800000000\"")));
+    // The telephone number keeps only its first 3 and last 4 digits.
+    QVERIFY(debug.contains(QStringLiteral("\"phone\": \"138****0000\"")));
+    QVERIFY(!logs.contains(QStringLiteral("13800000000")));
+}
+
+void TstHttpRequest::bodiesAreCutInTheLog()
+{
+    // A reply of 15 MB and a request body of 100 kB: each leaves one line of at most 2000 characters
+    // and a note of how much was left out.
+    const QByteArray reply
+        = R"({"errorCode":0,"success":true,"errorMessage":"","total":0,"data":{"phone":"13800138000",)"
+          R"("accessToken":"tok-LONG-REPLY","text":")"
+        + QByteArray(15 * 1000 * 1000, 'r') + R"("}})";
+    lutest::Script script;
+    script.fixedBody = reply;
+    m_service.script(QStringLiteral("/probe/long"), script);
+    const QByteArray body = R"({"note":")" + QByteArray(100 * 1000, 'b') + "\n\n" + R"("})";
+    const QString debugPath
+        = QDir(LuPathManager::instance()->logDir())
+              .filePath(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_42_debug.txt"));
+    const qint64 before = QFileInfo(debugPath).size();
+
+    AnswerRecorder recorder;
+    QVERIFY(run(
+        onHttpThread(new ProbeRequest(LuHttpOperation::Post, QStringLiteral("/probe/long"), body)), recorder, 60000));
+    QCOMPARE(recorder.answers.size(), 1);
+    QVERIFY(recorder.answers[0].ok);
+
+    QFile log(debugPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.seek(before));
+    const QString added = QString::fromUtf8(log.readAll());
+    QVERIFY2(added.size() < 3 * (LuLogMasker::s_maxLineLength + 200), qPrintable(QString::number(added.size())));
+    QList<qint64> leftOut;
+    QRegularExpressionMatchIterator cuts
+        = QRegularExpression(QStringLiteral(" \\.\\.\\.\\[\\+(\\d+)\\]")).globalMatch(added);
+    while (cuts.hasNext())
+        leftOut.append(cuts.next().captured(1).toLongLong());
+    QCOMPARE(leftOut.size(), 2);
+    QVERIFY(leftOut.at(0) > 95 * 1000);
+    QVERIFY(leftOut.at(1) > 14 * 1000 * 1000);
+    QVERIFY(added.contains(QStringLiteral("\"phone\":\"138****8000\"")));
+    QVERIFY(!added.contains(QStringLiteral("tok-LONG-REPLY")));
+    // Every entry is one line: the sent body's line breaks are written as escapes.
+    for (const QString& entry : added.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts))
+        QVERIFY2(!entry.contains(QLatin1Char('\n')), qPrintable(entry.left(200)));
 }
 
 void TstHttpRequest::redirectRule_data()

@@ -18,7 +18,7 @@ void TstLogMasker::masks_data()
 
     QTest::newRow("indented body") << "{\n    \"channel\": \"PC\",\n    \"phone\": \"13800000000\",\n    \"smsCode\": "
                                       "\"864213\"\n}\n"
-                                   << "{\n    \"channel\": \"PC\",\n    \"phone\": \"13800000000\",\n    \"smsCode\": "
+                                   << "{\n    \"channel\": \"PC\",\n    \"phone\": \"138****0000\",\n    \"smsCode\": "
                                       "\"******\"\n}\n";
     QTest::newRow("nested reply") << R"({"data":{"user":{"accessToken":"SECRET","id":42}},"success":true})"
                                   << R"({"data":{"user":{"accessToken":"******","id":42}},"success":true})";
@@ -37,8 +37,8 @@ void TstLogMasker::masks_data()
                                                 << R"({"access\u0054oken":"******"})";
     QTest::newRow("URL in a string") << R"({"url":"https://h.example/p?accessToken=SECRET&a=1"})"
                                      << R"({"url":"https://h.example/p?accessToken=******&a=1"})";
-    QTest::newRow("query") << "https://api.example.com/qm-common/sms?phone=1&smsCode=864213"
-                           << "https://api.example.com/qm-common/sms?phone=1&smsCode=******";
+    QTest::newRow("query") << "https://api.example.com/qm-common/sms?phone=13912345678&smsCode=864213"
+                           << "https://api.example.com/qm-common/sms?phone=139****5678&smsCode=******";
     QTest::newRow("%-encoded query key") << "https://api.example.com/x?access%54oken=SECRET&a=1"
                                          << "https://api.example.com/x?access%54oken=******&a=1";
     QTest::newRow("token in a query") << "https://pay.example.com/hours?token=SECRET&stuId=42"
@@ -47,8 +47,23 @@ void TstLogMasker::masks_data()
                                             << R"(https://api.example.com/a{"smsCode": "******"})";
     QTest::newRow("not JSON") << R"({"accessToken":"SECRET",)"
                               << R"({"accessToken":"******",)";
-    QTest::newRow("nothing secret") << R"({"phone":"13800000000","tokenCount":3,"u":"https://h.example/?tokens=1"})"
-                                    << R"({"phone":"13800000000","tokenCount":3,"u":"https://h.example/?tokens=1"})";
+    QTest::newRow("nothing secret") << R"({"phones":2,"tokenCount":3,"u":"https://h.example/?tokens=1"})"
+                                    << R"({"phones":2,"tokenCount":3,"u":"https://h.example/?tokens=1"})";
+
+    // The telephone number keeps its first 3 and last 4 characters, wherever it stands.
+    QTest::newRow("phone in a user record")
+        << R"({"data":{"id":42,"phone":"13800138000","students":[{"PHONE":"15912345678"}]}})"
+        << R"({"data":{"id":42,"phone":"138****8000","students":[{"PHONE":"159****5678"}]}})";
+    QTest::newRow("phone as a number") << R"({"phone":13800138000})"
+                                       << R"({"phone":"138****8000"})";
+    QTest::newRow("phone too short to keep anything") << R"({"phone":"1380013"})"
+                                                      << R"({"phone":"******"})";
+    QTest::newRow("phone in JSON in a string") << R"({"data":"{\"phone\":\"13800138000\"}"})"
+                                               << R"({"data":"{\"phone\":\"138****8000\"}"})";
+    QTest::newRow("phone after a URL") << R"(https://api.example.com/a{"phone": "13800138000", "smsCode": "1"})"
+                                       << R"(https://api.example.com/a{"phone": "138****8000", "smsCode": "******"})";
+    QTest::newRow("phone in a broken text") << R"({"phone":"13800138000",)"
+                                            << R"({"phone":"138****8000",)";
 }
 
 void TstLogMasker::masks()

@@ -582,10 +582,11 @@ void TestStudentRequests::sendsItsCall()
     if (method == QLatin1String("POST") || method == QLatin1String("PUT"))
         QCOMPARE(request.header(QStringLiteral("Content-Length")), QString::number(body.size()));
 
-    // The send line: the URL, directly followed by the body where it is logged; then the outcome.
+    // The send line: the URL, directly followed by the body where it is logged (one line: its line
+    // breaks written as escapes); then the outcome.
     const QString log = logText(logStart);
     const QString url = m_service.baseUrl() + path + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
-    QVERIFY2(log.contains(url + (bodyLogged ? QStringLiteral("{\n") : QStringLiteral("\r\n"))), qPrintable(log));
+    QVERIFY2(log.contains(url + (bodyLogged ? QStringLiteral("{\\n") : QStringLiteral("\r\n"))), qPrintable(log));
     QVERIFY2(log.contains(labels().value(name).label + QStringLiteral(" 正常返回")), qPrintable(log));
     QVERIFY(!log.contains(QStringLiteral("246810")));
     QVERIFY(!log.contains(s_token));
@@ -609,9 +610,10 @@ void TestStudentRequests::signInStoresUser()
     QCOMPARE(LuStudentSettings::userId(), StudentRoutes::s_sampleStudentId);
     QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
     QCOMPARE(changed.count(), 1);
-    // The send log shows the number and the channel, never the code.
+    // The send log shows the channel and the masked number, never the code.
     const QString log = logText();
-    QVERIFY(log.contains(QStringLiteral("13912345678")));
+    QVERIFY(log.contains(QStringLiteral("139****5678")));
+    QVERIFY(!log.contains(QStringLiteral("13912345678")));
     QVERIFY(log.contains(QStringLiteral("\"PC\"")));
     QVERIFY(!log.contains(QStringLiteral("246810")));
 

@@ -18,6 +18,7 @@
 #include "frame/lustudentwidget.h"
 #include "frame/luuseractionbutton.h"
 #include "core/globalsignal.h"
+#include "core/lulocalstorage.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
 #include "core/lustudentsettings.h"
@@ -39,6 +40,8 @@
 #include "signin/nenterlineedit.h"
 #include "signinroutes.h"
 #include "studentroutes.h"
+#include "support/fulldisk.h"
+#include "support/logreader.h"
 #include "support/messageboxdriver.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lumessagebox.h"
@@ -103,6 +106,11 @@ private slots:
     void savedCredentialsSignInByThemselves();
     void refreshReplyWithoutCredentialsKeepsSaved();
     void logoutForgetsStudent();
+    void refreshFailureKeepsToken_data();
+    void refreshFailureKeepsToken();
+    void signInReplyWithoutCredentials_data();
+    void signInReplyWithoutCredentials();
+    void signInOnFullDisk();
 
 private:
     void setApi(const QString& api);
@@ -578,6 +586,8 @@ void TestSignin::refreshReplyWithoutCredentialsKeepsSaved()
 void TestSignin::logoutForgetsStudent()
 {
     QCOMPARE(m_central->currentPage(), 1);
+    // The schedule that the sign-in before loads has its own overlay; it ends first.
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
     m_service.clearRequests();
     m_card->codeLineEdit()->lineEdit()->setText(QString::fromLatin1(SigninRoutes::s_sampleCode));
     LuStudentLoginController::instance()->logout();
@@ -589,6 +599,135 @@ void TestSignin::logoutForgetsStudent()
     QCoreApplication::processEvents();
     QVERIFY(m_service.requestsTo(QStringLiteral("/qm-common/oauth/refresh")).isEmpty());
     QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+}
+
+void TestSignin::refreshFailureKeepsToken_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("tokenKept");
+    QTest::newRow("no answer") << "refused" << -1 << "请检查网络设置" << true;
+    QTest::newRow("server failure 503") << "503" << -1 << "请检查网络设置" << true;
+    QTest::newRow("reply that does not read") << "malformed" << -1 << "请检查网络设置" << true;
+    QTest::newRow("token no longer valid") << "102" << 102 << "请输入正确的验证码" << false;
+}
+
+void TestSignin::refreshFailureKeepsToken()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, code);
+    QFETCH(QString, shown);
+    QFETCH(bool, tokenKept);
+    m_window->setCurrentPage(0);
+    m_service.clearScripts();
+    LuStudentSettings::setUserName(QStringLiteral("13800138000"));
+    LuStudentSettings::setUserId(lutest::StudentRoutes::s_sampleStudentId);
+    LuStudentSettings::setAccessToken(QStringLiteral("saved-token-3"));
+    const QString path = QStringLiteral("/qm-common/oauth/refresh");
+    lutest::Script script;
+    if (failure == QLatin1String("refused")) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        setApi(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    } else if (failure == QLatin1String("503")) {
+        script.httpStatus = 503;
+    } else if (failure == QLatin1String("malformed")) {
+        script.malformed = true;
+    } else {
+        script.errorCode = 102;
+        script.success = false;
+    }
+    m_service.script(path, script);
+
+    // The next start: the sign-in page refreshes the saved token by itself.
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    m_window->setCurrentPage(1);
+    m_window->setCurrentPage(0);
+    QVERIFY(finished.wait());
+    setApi(m_service.baseUrl());
+    m_service.clearScripts();
+    QCOMPARE(finished.constFirst().at(0).toBool(), false);
+    QCOMPARE(finished.constFirst().at(1).toInt(), code);
+    QCOMPARE(m_central->currentPage(), 0);
+    QCOMPARE(m_card->errorText(), shown);
+    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+    // Only the service's word that the token is invalid ends it; otherwise the next start tries again.
+    QCOMPARE(LuStudentSettings::accessToken(), tokenKept ? QStringLiteral("saved-token-3") : QString());
+    QCOMPARE(LuStudentSettings::userId(), lutest::StudentRoutes::s_sampleStudentId);
+}
+
+void TestSignin::signInReplyWithoutCredentials_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("no accessToken") << "token";
+    QTest::newRow("id as a string") << "id";
+}
+
+void TestSignin::signInReplyWithoutCredentials()
+{
+    QFETCH(QString, change);
+    m_window->setCurrentPage(0);
+    LuStudentSettings::setAccessToken(QString());
+    LuStudentSettings::setUserId(-1);
+    const QString path = QStringLiteral("/qm-common/oauth/sms/stu");
+    const LocalService::Handler original = m_service.routeFor(QStringLiteral("POST"), path);
+    QJsonObject user = m_service.sampleStudent();
+    if (change == QLatin1String("token"))
+        user.remove(QStringLiteral("accessToken"));
+    else
+        user.insert(QStringLiteral("id"), QString::number(lutest::StudentRoutes::s_sampleStudentId));
+    m_service.addRoute(QStringLiteral("POST"), path, [user](const RecordedRequest&) {
+        lutest::Reply reply;
+        reply.data = user;
+        return reply;
+    });
+    m_service.clearRequests();
+
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
+    QVERIFY(finished.wait());
+    m_service.addRoute(QStringLiteral("POST"), path, original);
+    QCOMPARE(finished.constFirst().at(0).toBool(), false);
+    QCOMPARE(finished.constFirst().at(1).toInt(), 0);
+    QCOMPARE(m_card->errorText(), QStringLiteral("登录失败"));
+    QCOMPARE(m_central->currentPage(), 0);
+    QVERIFY(LuStudentSettings::accessToken().isEmpty());
+    QCOMPARE(LuStudentSettings::userId(), -1);
+    QTRY_VERIFY(readLogFiles(QStringLiteral("_error.txt"))
+                    .contains(QStringLiteral("LuStudentHttpLogin 登录返回缺少accessToken或有效id")));
+    // Nothing was asked for a student 0.
+    QCoreApplication::processEvents();
+    QVERIFY(m_service.requestsTo(QStringLiteral("/qm-client/class-sch/listByStuId")).isEmpty());
+}
+
+void TestSignin::signInOnFullDisk()
+{
+    m_window->setCurrentPage(0);
+    LuStudentSettings::setAccessToken(QString());
+    QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+    {
+        LuFullDisk disk;
+        signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
+        QVERIFY(finished.wait());
+    }
+    // Let in by the service, but not remembered: the student is told the disk is at fault.
+    QCOMPARE(finished.constFirst().at(0).toBool(), false);
+    QCOMPARE(finished.constFirst().at(1).toInt(), LuLocalStorage::s_writeFailedCode);
+    QCOMPARE(m_card->errorText(), QStringLiteral("本地存储空间不足或不可写"));
+    QVERIFY(m_card->isErrorVisible());
+    QCOMPARE(m_central->currentPage(), 0);
+    QVERIFY(!LuPageWaitWidget::instance()->isVisible());
+    QVERIFY(LuStudentSettings::accessToken().isEmpty());
+
+    // With room again, the same sign-in goes through.
+    signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
 }
 
 QTEST_MAIN(TestSignin)

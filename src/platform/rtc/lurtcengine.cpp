@@ -813,6 +813,9 @@ void LuRtcEngine::record(const QString& call)
     if (!file.open(full ? (QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
                         : (QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)))
         return;
+    // A new (or restarted) log is the user's alone, as every log of the program.
+    if (file.size() == 0)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (full)
         file.write("-- log restarted: size limit reached\n");
     for (const QString& line : qAsConst(m_unwritten))
