@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "core/luserversettings.h"
 #include "service/luhttpclient.h"
 #include "service/lunetworkaccessmanager.h"
 
@@ -126,6 +127,29 @@ void LuHttpFileDownloader::sendGet(const QUrl& url)
     connect(m_reply, &QNetworkReply::downloadProgress, this, &LuHttpFileDownloader::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &LuHttpFileDownloader::readyRead);
     connect(this, &LuHttpFileDownloader::abortReply, m_reply, &QNetworkReply::abort);
+    // A server that takes the request and then sends nothing must not hold the run for ever.
+    if (!m_stallTimer) {
+        m_stallTimer = new QTimer(this);
+        m_stallTimer->setSingleShot(true);
+        m_stallTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_stallTimer, &QTimer::timeout, this, [this] {
+            if (!m_reply)
+                return;
+            qWarning().noquote()
+                << QStringLiteral("LuHttpFileDownloader: nothing received for %1 ms").arg(m_stallTimer->interval());
+            m_success = false;
+            m_reply->abort();
+        });
+    }
+    m_stallTimer->start(LuServerSettings::requestTimeoutMs());
+}
+
+void LuHttpFileDownloader::stopTimers()
+{
+    if (m_timeoutTimer)
+        m_timeoutTimer->stop();
+    if (m_stallTimer)
+        m_stallTimer->stop();
 }
 
 bool LuHttpFileDownloader::bodyIsWanted() const
@@ -139,6 +163,8 @@ void LuHttpFileDownloader::readyRead()
     if (!m_reply || sender() != m_reply)
         return;
     const QByteArray data = m_reply->readAll();
+    if (m_stallTimer)
+        m_stallTimer->start();
     if (m_currentFile && m_maxFileSize > 0 && m_currentFile->pos() + data.size() > m_maxFileSize) {
         qWarning().noquote() << QStringLiteral("LuHttpFileDownloader: body larger than %1 bytes").arg(m_maxFileSize);
         m_success = false;
@@ -162,8 +188,7 @@ void LuHttpFileDownloader::failWrite()
 
 void LuHttpFileDownloader::error(QNetworkReply::NetworkError code)
 {
-    if (m_timeoutTimer)
-        m_timeoutTimer->stop();
+    stopTimers();
     qWarning().noquote() << QStringLiteral("LuHttpFileDownloader::error : code=")
             + QLatin1String(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code));
     m_success = m_success && code == QNetworkReply::NoError;
@@ -195,8 +220,7 @@ void LuHttpFileDownloader::finished()
         return;
     if (followRedirect())
         return;
-    if (m_timeoutTimer)
-        m_timeoutTimer->stop();
+    stopTimers();
     if (!bodyIsWanted())
         m_success = false;
     else if (m_reply->bytesAvailable() > 0) {

@@ -12,7 +12,8 @@ class QTimer;
 // LuNetworkAccessManager. Lives on the GUI thread; each user owns one instance. A run ends with
 // exactly one downloadFinished(bool). Only http(s) URLs are fetched. A file receives only the body of
 // a successful (2xx) answer: an error page or a redirect is never written into it. Same-origin
-// redirects are followed, at most 10 per file; any other redirect fails the file.
+// redirects are followed, at most 10 per file; any other redirect fails the file. Whatever the time-out,
+// a file that receives nothing for the request time-out (Classroom/requestTimeoutMs) fails.
 class LuHttpFileDownloader : public QObject {
     Q_OBJECT
 
@@ -54,6 +55,7 @@ private:
     bool followRedirect();
     bool bodyIsWanted() const;
     void failWrite();
+    void stopTimers();
 
     QList<QUrl> m_urls;
     QList<QFile*> m_files;
@@ -63,6 +65,7 @@ private:
     bool m_busy = false;
     int m_timeoutSeconds = -1;
     QTimer* m_timeoutTimer = nullptr;
+    QTimer* m_stallTimer = nullptr;
     int m_redirectCount = 0;
     qint64 m_maxFileSize = 0;
     bool m_writeFailed = false;

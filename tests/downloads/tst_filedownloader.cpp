@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,7 @@ private slots:
     void refusedUrlEndsAtOnce_data();
     void refusedUrlEndsAtOnce();
     void timeoutAgainstSilentServer();
+    void silentServerFailsWithoutTimeout();
     void callsWhileBusyDoNotEndTheRun();
     void unequalListsAreRefused();
 
@@ -183,6 +185,29 @@ void TestFileDownloader::timeoutAgainstSilentServer()
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(fileFinished.size(), 1);
     QCOMPARE(m_files.hitCount(QStringLiteral("/silent.bin")), 1);
+}
+
+// The installer is fetched without a time-out of its own: a server that takes the request and never
+// sends a byte still ends the run, after the request time-out.
+void TestFileDownloader::silentServerFailsWithoutTimeout()
+{
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), 1000);
+    settings.sync();
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QFile file(localPath(QStringLiteral("stalled.bin")));
+
+    downloader.download(QUrl(url(QStringLiteral("/silent.bin"))), &file, -1);
+    const bool ended = finished.wait(15000);
+    m_files.releaseSilent();
+    settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
+
+    QVERIFY(ended);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(!downloader.writeFailed());
 }
 
 void TestFileDownloader::callsWhileBusyDoNotEndTheRun()
