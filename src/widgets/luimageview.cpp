@@ -1,7 +1,7 @@
 #include "widgets/luimageview.h"
 
 #include <QDebug>
-#include <QPixmap>
+#include <QPixmapCache>
 
 #include "service/lunetworkpicturemanager.h"
 
@@ -9,8 +9,11 @@ LuImageView::LuImageView(QWidget* parent)
     : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
-    connect(LuNetWorkPictureManager::instance(), &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal, this,
-        &LuImageView::netWorkPictureDownLoadFinished);
+}
+
+LuImageView::~LuImageView()
+{
+    unwatch(m_currentNetUrl);
 }
 
 void LuImageView::setNetUrl(const QString& url)
@@ -18,9 +21,12 @@ void LuImageView::setNetUrl(const QString& url)
     if (url == m_currentNetUrl) {
         return;
     }
+    unwatch(m_currentNetUrl);
     m_currentNetUrl = url;
     m_currentImagePath.clear();
     if (!url.isEmpty()) {
+        // Watched also when the cache has it: a later download of the same URL is shown as well.
+        watch(url);
         const QString path = cachedPicturePath(url);
         if (!path.isEmpty()) {
             setImagePath(path);
@@ -59,10 +65,10 @@ bool LuImageView::setImagePath(const QString& path)
     // resize, which falls back to the default picture.
     m_currentImagePath = path;
     QPixmap pixmap;
-    if (!pixmap.load(path)) {
+    if (!scaledPicture(path, size(), &pixmap)) {
         return false;
     }
-    setPixmap(pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    setPixmap(pixmap);
     return true;
 }
 
@@ -87,8 +93,8 @@ void LuImageView::resizeEvent(QResizeEvent* event)
     QLabel::resizeEvent(event);
     if (!m_currentImagePath.isEmpty()) {
         QPixmap pixmap;
-        if (pixmap.load(m_currentImagePath)) {
-            setPixmap(pixmap.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (scaledPicture(m_currentImagePath, size(), &pixmap)) {
+            setPixmap(pixmap);
             return;
         }
     }
@@ -100,15 +106,48 @@ QString LuImageView::cachedPicturePath(const QString& url) const
     return LuNetWorkPictureManager::instance()->netWorkPicturePath(url);
 }
 
+void LuImageView::watch(const QString& url)
+{
+    LuNetWorkPictureManager::instance()->watchPicture(url, this);
+}
+
+void LuImageView::unwatch(const QString& url)
+{
+    // At the end of the program the cache may already be gone, with every watch it held.
+    if (!url.isEmpty() && LuNetWorkPictureManager::hasInstance())
+        LuNetWorkPictureManager::instance()->unwatchPicture(url, this);
+}
+
 bool LuImageView::showDefaultImage()
 {
     if (m_defaultImagePath.isEmpty()) {
         return false;
     }
     QPixmap pixmap;
-    if (!pixmap.load(m_defaultImagePath)) {
+    if (!scaledPicture(m_defaultImagePath, m_defaultImageSize, &pixmap)) {
         return false;
     }
-    setPixmap(pixmap.scaled(m_defaultImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    setPixmap(pixmap);
+    return true;
+}
+
+bool LuImageView::scaledPicture(const QString& path, const QSize& size, QPixmap* scaled)
+{
+    // A picture built into the program never changes, so one scaled copy serves every view that shows
+    // it at this size (a page of tiles with one default cover scales it once). Files are read again.
+    const bool builtIn = path.startsWith(QLatin1Char(':'));
+    QString key;
+    if (builtIn) {
+        key = QStringLiteral("LuImageView/%1x%2/").arg(size.width()).arg(size.height()) + path;
+        if (QPixmapCache::find(key, scaled))
+            return true;
+    }
+    QPixmap pixmap;
+    if (!pixmap.load(path)) {
+        return false;
+    }
+    *scaled = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (builtIn)
+        QPixmapCache::insert(key, *scaled);
     return true;
 }

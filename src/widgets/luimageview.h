@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 
 // A picture label: a local picture, a network picture through the picture cache, or a default
 // picture while no other one is available. Pictures are stretched to a fixed size and loaded from
-// their files again whenever they are shown; no decoded copy is kept.
+// their files again whenever they are shown; only pictures built into the program (":/" paths), which
+// never change, are shared scaled between the views that show them at one size.
+// The view watches its current URL at the picture cache, which hands it that picture alone.
 class LuImageView : public QLabel {
     Q_OBJECT
 
 public:
     explicit LuImageView(QWidget* parent = nullptr);
+    ~LuImageView() override;
 
     // Shows the picture of a URL from the cache, or the default picture until its download ends.
     void setNetUrl(const QString& url);
@@ -39,6 +43,10 @@ private:
     // picture, or "" when the cache has none yet (it then downloads it and announces it).
     QString cachedPicturePath(const QString& url) const;
     bool showDefaultImage();
+    // The picture at path stretched to size with smooth scaling; false when it does not load.
+    static bool scaledPicture(const QString& path, const QSize& size, QPixmap* scaled);
+    void watch(const QString& url);
+    void unwatch(const QString& url);
 
     QString m_currentNetUrl;
     QString m_currentImagePath;

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "service/lunetworkpicturemanager.h"
 #include "widgets/luimageview.h"
 
 namespace {
@@ -48,6 +49,8 @@ private slots:
     void emptyNetUrl();
     void finishedDownloadOfOwnUrlIsShown();
     void otherDownloadsAreIgnored();
+    void cacheHandsPictureToItsViewsOnly();
+    void builtInPictureIsSharedAtEachSize();
 
 private:
     QString writePicture(const QString& name, const QColor& color);
@@ -253,6 +256,79 @@ void TestImageView::otherDownloadsAreIgnored()
     QVERIFY(view.imagePath().isEmpty());
     QVERIFY(view.pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(shown.count(), 0);
+}
+
+void TestImageView::cacheHandsPictureToItsViewsOnly()
+{
+    // Each view hears of its own URL alone: of the views it has left, of views that are gone, and of
+    // views that leave it while the picture is being handed out, none is touched.
+    LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
+    const QString wanted = QStringLiteral("https://pictures.invalid/wanted.png");
+    const QString other = QStringLiteral("https://pictures.invalid/other.png");
+    LuImageView first;
+    LuImageView second;
+    LuImageView leaving;
+    LuImageView moved;
+    LuImageView elsewhere;
+    auto* gone = new LuImageView;
+    for (LuImageView* view : { &first, &second, &leaving, &moved, &elsewhere, gone }) {
+        view->resize(20, 20);
+        view->setNetUrl(wanted);
+    }
+    moved.setNetUrl(other);
+    elsewhere.setNetUrl(other);
+    delete gone;
+    // The first view to get the picture sends the third one elsewhere before its turn comes.
+    connect(
+        &first, &LuImageView::netPictureDownLoadFinished, &leaving, [&leaving, &other] { leaving.setNetUrl(other); });
+    QSignalSpy firstShown(&first, &LuImageView::netPictureDownLoadFinished);
+    QSignalSpy secondShown(&second, &LuImageView::netPictureDownLoadFinished);
+    QSignalSpy leavingShown(&leaving, &LuImageView::netPictureDownLoadFinished);
+    QSignalSpy movedShown(&moved, &LuImageView::netPictureDownLoadFinished);
+    QSignalSpy announced(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal);
+
+    cache->netWorkPictureDownLoadFinishedSlot(wanted, m_red);
+    QCOMPARE(firstShown.count(), 1);
+    QCOMPARE(secondShown.count(), 1);
+    QCOMPARE(centreColor(second), QColor(Qt::red));
+    QCOMPARE(leavingShown.count(), 0);
+    QVERIFY(leaving.imagePath().isEmpty());
+    QCOMPARE(movedShown.count(), 0);
+    QVERIFY(moved.imagePath().isEmpty());
+    // Every other listener of the cache still hears of every picture.
+    QCOMPARE(announced.count(), 1);
+
+    // A view that came back to a URL hears of it again; the picture is now in the cache.
+    moved.setNetUrl(wanted);
+    QCOMPARE(moved.imagePath(), m_red);
+    cache->netWorkPictureDownLoadFinishedSlot(other, m_green);
+    QCOMPARE(centreColor(elsewhere), QColor(Qt::green));
+    QCOMPARE(centreColor(leaving), QColor(Qt::green));
+    QCOMPARE(moved.imagePath(), m_red);
+    QCOMPARE(firstShown.count(), 1);
+}
+
+void TestImageView::builtInPictureIsSharedAtEachSize()
+{
+    // Views that show one built-in picture at different sizes each get it at their own size.
+    const QString resource = QStringLiteral(":/images/common/wait.png");
+    LuImageView small;
+    small.setDefaultImage(resource, 10, 12);
+    LuImageView large;
+    large.setDefaultImage(resource, 30, 20);
+    LuImageView smallAgain;
+    smallAgain.setDefaultImage(resource, 10, 12);
+    QCOMPARE(small.pixmap(Qt::ReturnByValue).size(), QSize(10, 12));
+    QCOMPARE(large.pixmap(Qt::ReturnByValue).size(), QSize(30, 20));
+    QCOMPARE(smallAgain.pixmap(Qt::ReturnByValue).toImage(), small.pixmap(Qt::ReturnByValue).toImage());
+
+    LuImageView shown;
+    showOffscreen(shown);
+    shown.resize(12, 10);
+    QVERIFY(shown.setImagePath(resource));
+    QCOMPARE(shown.pixmap(Qt::ReturnByValue).size(), QSize(12, 10));
+    shown.resize(30, 20);
+    QCOMPARE(shown.pixmap(Qt::ReturnByValue).size(), QSize(30, 20));
 }
 
 QTEST_MAIN(TestImageView)
