@@ -4,23 +4,34 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOption>
 
 #include "mine/luminefont.h"
 #include "widgets/luimageview.h"
 #include "widgets/lunwidget.h"
 
+namespace {
+// Every tile paints the same diamond and MVP pictures: they are read once and shared, which spares a
+// page of many tiles a file look-up per tile and picture.
+QPixmap sharedPicture(const QString& path)
+{
+    const QString key = QStringLiteral("LuCourseRecordItemButton/") + path;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap) && pixmap.load(path))
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+} // namespace
+
 LuCourseRecordItemButton::LuCourseRecordItemButton(QWidget* parent)
     : QAbstractButton(parent)
-    , m_imageView(new LuImageView(this))
-    , m_diamondPixmap(QStringLiteral(":/images/common/mine_record_diamond.png"))
-    , m_mvpPixmap(QStringLiteral(":/images/common/mine_record_MVP.png"))
+    , m_diamondPixmap(sharedPicture(QStringLiteral(":/images/common/mine_record_diamond.png")))
+    , m_mvpPixmap(sharedPicture(QStringLiteral(":/images/common/mine_record_MVP.png")))
 {
     setBaseSize(452, 254);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QWidget{background:rgb(255,255,255);border-radius:0px;}"));
-    m_imageView->setObjectName(QStringLiteral("recordImage"));
-    m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_scale = LuNWidget::desktopFactors().scale;
     connect(this, &QAbstractButton::clicked, this, &LuCourseRecordItemButton::slot_clicked);
 }
@@ -72,11 +83,29 @@ void LuCourseRecordItemButton::slot_clicked()
     emit sigItemClicked(m_classSchId);
 }
 
+LuImageView* LuCourseRecordItemButton::imageView()
+{
+    if (!m_imageView) {
+        m_imageView = new LuImageView(this);
+        m_imageView->setObjectName(QStringLiteral("recordImage"));
+        m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeImageView();
+        m_imageView->show();
+    }
+    return m_imageView;
+}
+
+void LuCourseRecordItemButton::placeImageView()
+{
+    m_imageView->setGeometry(0, 0, width(), int(254 * m_scale));
+}
+
 void LuCourseRecordItemButton::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
     m_scale = LuNWidget::desktopFactors().scale;
-    m_imageView->setGeometry(0, 0, width(), int(254 * m_scale));
+    if (m_imageView)
+        placeImageView();
 }
 
 void LuCourseRecordItemButton::paintEvent(QPaintEvent* event)
@@ -114,7 +143,22 @@ void LuCourseRecordItemButton::paintEvent(QPaintEvent* event)
     if (m_mvp)
         painter.drawPixmap(QRect(int(337 * s), int(400 * s), int(96 * s), int(65 * s)), m_mvpPixmap);
 
-    // Only tiles that are painted ask for their pictures.
-    if (isVisible())
+    // Only tiles that are painted ask for their pictures. A tile's picture view is made at its first
+    // paint, not with the tile: a page of many tiles paints few of them, and a view costs as much to
+    // make and style as its tile. It is made right after this paint, not inside it.
+    if (!isVisible())
+        return;
+    if (m_imageView) {
         m_imageView->setNetUrl(m_imageUrl);
+    } else if (!m_imageViewComing) {
+        m_imageViewComing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_imageViewComing = false;
+                if (isVisible())
+                    imageView()->setNetUrl(m_imageUrl);
+            },
+            Qt::QueuedConnection);
+    }
 }

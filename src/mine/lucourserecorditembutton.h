@@ -25,7 +25,8 @@ public:
 
     QString title() const { return m_title; }
     bool isMvp() const { return m_mvp; }
-    LuImageView* imageView() const { return m_imageView; }
+    // The view of the lesson picture, made on first use: at the tile's first paint, or here.
+    LuImageView* imageView();
     // The teacher's name as painted: a name of six characters or more is cut to five and "...".
     static QString shownTeacherName(const QString& name);
 
@@ -40,6 +41,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeImageView();
+
     int m_classSchId = -1;
     QString m_title;
     QString m_teacherName;
@@ -48,6 +51,7 @@ private:
     bool m_mvp = false;
     QString m_imageUrl;
     LuImageView* m_imageView = nullptr;
+    bool m_imageViewComing = false;
     QPixmap m_diamondPixmap;
     QPixmap m_mvpPixmap;
     float m_scale = 1.0f;

@@ -12,6 +12,11 @@ LuCourseRecordListWidget::LuCourseRecordListWidget(QWidget* parent)
 
 void LuCourseRecordListWidget::setCourseRecordInfoList(const LuCourseRecordInfoList& list)
 {
+    // The new tiles are shown while the grid is hidden and come up with it in one pass: a tile shown
+    // on a visible grid would each ask the window system where the pointer is.
+    const bool shown = !isHidden();
+    if (shown)
+        hide();
     for (LuCourseRecordItemButton* item : qAsConst(m_items)) {
         item->hide();
         item->deleteLater();
@@ -32,6 +37,8 @@ void LuCourseRecordListWidget::setCourseRecordInfoList(const LuCourseRecordInfoL
     }
     setBaseSize(934, ((m_items.size() + 1) / 2) * 524);
     placeItems();
+    if (shown)
+        show();
     update();
 }
 
@@ -52,12 +59,6 @@ void LuCourseRecordListWidget::placeItems()
         item->setGeometry(int(r.x() * s), int(r.y() * s), int(r.width() * s), int(r.height() * s));
         item->show();
     }
-}
-
-void LuCourseRecordListWidget::paintEvent(QPaintEvent* event)
-{
-    LuNWidget::paintEvent(event);
-    placeItems();
 }
 
 void LuCourseRecordListWidget::resizeEvent(QResizeEvent* event)

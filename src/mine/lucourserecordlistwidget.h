@@ -24,10 +24,10 @@ signals:
     void sigItemClicked(int classSchId);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Tiles move only when the grid's size or its tiles change, never at a paint.
     void placeItems();
 
     QList<LuCourseRecordItemButton*> m_items;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -37,6 +38,7 @@
 #include "support/messageboxdriver.h"
 #include "support/picturecheck.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/luimageview.h"
 #include "widgets/lumessagebox.h"
 #include "widgets/luntitlewidget.h"
 
@@ -89,6 +91,8 @@ private slots:
     void recordFailuresKeepOneBack();
     void tileGeometry_data();
     void tileGeometry();
+    void tilesArePlacedOnDataAndResize();
+    void onlyShownTilesAskForPictures();
     void teacherNames_data();
     void teacherNames();
     void tabHitTest_data();
@@ -382,6 +386,68 @@ void TestMinePages::tileGeometry()
     QFETCH(int, index);
     QFETCH(QRect, rect);
     QCOMPARE(LuCourseRecordListWidget::tileRect(index, count), rect);
+}
+
+namespace {
+LuCourseRecordInfoList sampleRecords(int count)
+{
+    LuCourseRecordInfoList list;
+    for (int i = 0; i < count; ++i) {
+        LuCourseRecordInfo record;
+        record.classSchId = 100 + i;
+        record.courseDetailCnName = QStringLiteral("颜色");
+        record.courseDetailEnName = QStringLiteral("Colours %1").arg(i);
+        record.courseDetailCoverHPhoto = QStringLiteral("https://pictures.invalid/cover/%1.png").arg(i);
+        list.append(record);
+    }
+    return list;
+}
+} // namespace
+
+void TestMinePages::tilesArePlacedOnDataAndResize()
+{
+    // Tiles are in place as soon as the data or the grid's size changes, without waiting for a paint.
+    LuCourseRecordListWidget grid;
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.resize(942, 749);
+    grid.show();
+    grid.setCourseRecordInfoList(sampleRecords(3));
+    QList<LuCourseRecordItemButton*> tiles = grid.items();
+    QCOMPARE(tiles.size(), 3);
+    for (int i = 0; i < tiles.size(); ++i) {
+        QCOMPARE(tiles.at(i)->geometry(), LuCourseRecordListWidget::tileRect(i, 3));
+        QVERIFY(tiles.at(i)->isVisible());
+    }
+    // Twice the design size doubles every tile.
+    grid.resize(2 * 934, 2 * 1048);
+    QCOMPARE(tiles.at(1)->geometry(), QRect(2 * 467, 0, 2 * 452, 2 * 478));
+    QCOMPARE(tiles.at(2)->geometry(), QRect(0, 2 * 524, 2 * 452, 2 * 478));
+    // New data: two tiles take the wider spacing.
+    grid.setCourseRecordInfoList(sampleRecords(2));
+    tiles = grid.items();
+    QCOMPARE(tiles.at(1)->geometry(), QRect(2 * 492, 0, 2 * 452, 2 * 478));
+    QVERIFY(tiles.at(1)->isVisible());
+    QVERIFY(grid.isVisible());
+}
+
+void TestMinePages::onlyShownTilesAskForPictures()
+{
+    // Tiles scrolled out of the page ask for no picture; the shown ones ask for theirs once painted.
+    QScrollArea area;
+    auto* grid = new LuCourseRecordListWidget;
+    area.setWidget(grid);
+    area.resize(944, 749);
+    grid->setCourseRecordInfoList(sampleRecords(10));
+    grid->resize(934, 5 * 524);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QList<LuCourseRecordItemButton*> tiles = grid->items();
+    QTRY_COMPARE(tiles.at(0)->imageView()->netUrl(), sampleRecords(1).at(0).courseDetailCoverHPhoto);
+    // The fourth tile is in the same painted pass as the tenth would be.
+    QTRY_VERIFY(!tiles.at(3)->imageView()->netUrl().isEmpty());
+    QVERIFY(tiles.at(9)->imageView()->netUrl().isEmpty());
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QTRY_COMPARE(tiles.at(9)->imageView()->netUrl(), sampleRecords(10).at(9).courseDetailCoverHPhoto);
 }
 
 void TestMinePages::teacherNames_data()
