@@ -549,18 +549,13 @@ void TestEndToEnd::previewToEndThenEntry()
     if (QTest::currentTestFailed())
         return;
     const auto sent = [this](const QString& path) { return m_service->requestsTo(path).size(); };
-    // The server time goes out before the schedule.
+    // The server time goes out before the schedule. Each request has a connection of its own, so the
+    // service may see them in either order; the program's log shows the order they were sent in.
     QVERIFY(m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/class-sch/listByStuId")) == 1; }, 10000));
-    const QList<RecordedRequest> all = m_service->requests();
-    int timeAt = -1;
-    int scheduleAt = -1;
-    for (int i = 0; i < all.size(); ++i) {
-        if (all.at(i).path == QLatin1String("/qm-common/common/getCurTimeStamp") && timeAt < 0)
-            timeAt = i;
-        if (all.at(i).path == QLatin1String("/qm-client/class-sch/listByStuId") && scheduleAt < 0)
-            scheduleAt = i;
-    }
-    QVERIFY(timeAt >= 0 && timeAt < scheduleAt);
+    const QString output = m_driver->output();
+    const int timeAt = output.indexOf(QStringLiteral("/qm-common/common/getCurTimeStamp"));
+    const int scheduleAt = output.indexOf(QStringLiteral("/qm-client/class-sch/listByStuId"));
+    QVERIFY2(timeAt >= 0 && timeAt < scheduleAt, qPrintable(output.left(4000)));
     ProgramDriver::screenshot(QStringLiteral("schedule"));
 
     // "预  习" on the paid lesson: no question, the preview starts and its video is on screen.
