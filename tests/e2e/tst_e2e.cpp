@@ -637,8 +637,10 @@ void TestEndToEnd::previewObeysThePointer()
     int moves = 0;
     const auto moveOverVideo
         = [&moves] { return ProgramDriver::pointAt(s_videoCentre + QPoint(0, (++moves % 2) * 40)); };
+    // The pointer keeps moving until the bars are seen, as a hand on a mouse does (a single motion
+    // right after the question closes was sometimes not taken on a loaded machine).
     const auto showBars = [&](const QString& name) {
-        return moveOverVideo() && m_driver->waitUntil([&] { return barsIn(ProgramDriver::screenshot(name)); }, 5000);
+        return m_driver->waitUntil([&] { return moveOverVideo() && barsIn(ProgramDriver::screenshot(name)); }, 10000);
     };
 
     // Play/pause: paused, the position stays where the seeks below put it.
