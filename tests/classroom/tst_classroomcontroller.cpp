@@ -324,6 +324,8 @@ void TestClassroomController::companionFailures()
     QCOMPARE(boxes.texts, QStringList { QStringLiteral("网络异常!") });
     // Out of the class: logged out, closed normally, back in the student frame.
     QTRY_COMPARE(classroom.framesWithTag(102).size(), 1);
+    // The login's own report went out (awaited, so that it cannot land in the next case).
+    QTRY_COMPARE(reports(3).size(), 1);
     QTRY_COMPARE(classroom.closes().size(), 1);
     QCOMPARE(classroom.closes().constFirst().closeCode, 1000);
     QCOMPARE(centralPage(), 1);
@@ -359,6 +361,10 @@ void TestClassroomController::companionOnFullDisk()
     // The disk is named, not the network.
     QCOMPARE(boxes.texts, QStringList { QStringLiteral("本地存储空间不足或不可写") });
     QTRY_COMPARE(classroom.framesWithTag(102).size(), 1);
+    // The login itself went well and is reported as such; awaited here so that the report cannot
+    // land in the next case.
+    QTRY_COMPARE(reports(3).size(), 1);
+    QCOMPARE(reports(3).constFirst().value("errorCode").toInt(), 0);
     QCOMPARE(centralPage(), 1);
     QVERIFY(!LuStudentDataManager::instance()->isInLiveRoom());
     QVERIFY(!waitShown());

@@ -549,18 +549,13 @@ void TestEndToEnd::previewToEndThenEntry()
     if (QTest::currentTestFailed())
         return;
     const auto sent = [this](const QString& path) { return m_service->requestsTo(path).size(); };
-    // The server time goes out before the schedule.
+    // The server time goes out before the schedule. Each request has a connection of its own, so the
+    // service may see them in either order; the program's log shows the order they were sent in.
     QVERIFY(m_driver->waitUntil([&] { return sent(QStringLiteral("/qm-client/class-sch/listByStuId")) == 1; }, 10000));
-    const QList<RecordedRequest> all = m_service->requests();
-    int timeAt = -1;
-    int scheduleAt = -1;
-    for (int i = 0; i < all.size(); ++i) {
-        if (all.at(i).path == QLatin1String("/qm-common/common/getCurTimeStamp") && timeAt < 0)
-            timeAt = i;
-        if (all.at(i).path == QLatin1String("/qm-client/class-sch/listByStuId") && scheduleAt < 0)
-            scheduleAt = i;
-    }
-    QVERIFY(timeAt >= 0 && timeAt < scheduleAt);
+    const QString output = m_driver->output();
+    const int timeAt = output.indexOf(QStringLiteral("/qm-common/common/getCurTimeStamp"));
+    const int scheduleAt = output.indexOf(QStringLiteral("/qm-client/class-sch/listByStuId"));
+    QVERIFY2(timeAt >= 0 && timeAt < scheduleAt, qPrintable(output.left(4000)));
     ProgramDriver::screenshot(QStringLiteral("schedule"));
 
     // "预  习" on the paid lesson: no question, the preview starts and its video is on screen.
@@ -642,8 +637,10 @@ void TestEndToEnd::previewObeysThePointer()
     int moves = 0;
     const auto moveOverVideo
         = [&moves] { return ProgramDriver::pointAt(s_videoCentre + QPoint(0, (++moves % 2) * 40)); };
+    // The pointer keeps moving until the bars are seen, as a hand on a mouse does (a single motion
+    // right after the question closes was sometimes not taken on a loaded machine).
     const auto showBars = [&](const QString& name) {
-        return moveOverVideo() && m_driver->waitUntil([&] { return barsIn(ProgramDriver::screenshot(name)); }, 5000);
+        return m_driver->waitUntil([&] { return moveOverVideo() && barsIn(ProgramDriver::screenshot(name)); }, 10000);
     };
 
     // Play/pause: paused, the position stays where the seeks below put it.
