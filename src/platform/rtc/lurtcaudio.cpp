@@ -336,8 +336,11 @@ void LuRtcAudio::updateOutput()
     m_outputDeviceName = id;
     m_output = new QAudioOutput(info, format());
     m_output->setBufferSize(s_deviceBufferBytes);
+    // Unbuffered: the playout takes what it asks for, one period at a time. Through QIODevice's
+    // read buffer it would take half a second of the mix at once, and the remote users' blocks
+    // would wait that long and come in half-second lumps.
     if (!m_mixer->isOpen())
-        m_mixer->open(QIODevice::ReadOnly);
+        m_mixer->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_output->start(m_mixer);
     m_playing = true;
 }
