@@ -35,6 +35,7 @@ QAudioDeviceInfo findDevice(QAudio::Mode mode, const QString& id)
 LuRtcAudio::LuRtcAudio(LuRtcDeviceWatcher* devices, std::function<void(const QByteArray&)> publisher)
     : m_devices(devices)
     , m_publisher(std::move(publisher))
+    , m_mixer(new LuRtcMixerDevice(this))
 {
 }
 
@@ -94,6 +95,7 @@ void LuRtcAudio::setSamplesPerCall(int samples)
 void LuRtcAudio::setInChannel(bool inChannel)
 {
     m_inChannel = inChannel;
+    m_takesRemote = inChannel;
     if (!inChannel)
         removeAllRemotes();
     updateCapture();
@@ -106,8 +108,6 @@ void LuRtcAudio::setPublishMuted(bool muted)
 
 void LuRtcAudio::setRemoteMuted(bool muted)
 {
-    if (!m_mixer)
-        m_mixer = new LuRtcMixerDevice(this);
     m_mixer->setRemoteMuted(muted);
 }
 
@@ -145,42 +145,42 @@ void LuRtcAudio::setPlayoutDevice(const QString& id)
 
 void LuRtcAudio::playFile(int slot, const QByteArray& samples, bool loop)
 {
-    if (!m_mixer)
-        m_mixer = new LuRtcMixerDevice(this);
     m_mixer->setFile(slot, samples, loop);
     updateOutput();
 }
 
 void LuRtcAudio::stopFile(int slot)
 {
-    if (m_mixer)
-        m_mixer->stopFile(slot);
+    m_mixer->stopFile(slot);
 }
 
 void LuRtcAudio::pushRemoteAudio(quint32 uid, const QByteArray& samples)
 {
+    if (!m_takesRemote)
+        return;
+    m_mixer->pushRemote(uid, samples);
+    if (!m_playing && !m_playoutCalled.exchange(true))
+        QMetaObject::invokeMethod(this, &LuRtcAudio::startRemotePlayout, Qt::QueuedConnection);
+}
+
+void LuRtcAudio::startRemotePlayout()
+{
+    m_playoutCalled = false;
     if (!m_inChannel)
         return;
-    if (!m_mixer)
-        m_mixer = new LuRtcMixerDevice(this);
-    m_mixer->pushRemote(uid, samples);
-    if (!m_remoteVolumes.contains(uid))
-        m_remoteVolumes.insert(uid, 0);
+    m_mixer->drainInbox();
     updateOutput();
-    updateVolumeTimer();
 }
 
 void LuRtcAudio::removeRemote(quint32 uid)
 {
-    if (m_mixer)
-        m_mixer->removeRemote(uid);
+    m_mixer->removeRemote(uid);
     m_remoteVolumes.remove(uid);
 }
 
 void LuRtcAudio::removeAllRemotes()
 {
-    if (m_mixer)
-        m_mixer->removeAllRemotes();
+    m_mixer->removeAllRemotes();
     m_remoteVolumes.clear();
 }
 
@@ -191,6 +191,7 @@ void LuRtcAudio::shutdown()
     if (m_idleTimer)
         m_idleTimer->stop();
     m_inChannel = false;
+    m_takesRemote = false;
     m_recordingTest = false;
     updateCapture();
     closeOutput();
@@ -212,6 +213,7 @@ void LuRtcAudio::closeInput()
 
 void LuRtcAudio::closeOutput()
 {
+    m_playing = false;
     if (!m_output)
         return;
     m_output->stop();
@@ -298,13 +300,15 @@ void LuRtcAudio::processFrame(const QByteArray& captured)
 
 void LuRtcAudio::updateOutput()
 {
-    if (!m_mixer)
-        m_mixer = new LuRtcMixerDevice(this);
+    updateVolumeTimer();
     if (!m_idleTimer) {
+        // While the playout is open this looks every so often whether anything came or is left
+        // to play since it last looked; the blocks themselves do not touch it.
         m_idleTimer = new QTimer(this);
         m_idleTimer->setSingleShot(true);
         connect(m_idleTimer, &QTimer::timeout, this, [this] {
-            if (m_mixer && m_mixer->hasSources()) {
+            m_mixer->drainInbox();
+            if (m_mixer->takeFed() || m_mixer->hasSources()) {
                 m_idleTimer->start(s_idleCloseMs);
                 return;
             }
@@ -312,9 +316,13 @@ void LuRtcAudio::updateOutput()
         });
     }
     m_mixer->setGain(m_playoutVolume / 255.0);
-    m_idleTimer->start(s_idleCloseMs);
-    if (m_output)
+    if (m_output) {
+        // A new sound restarts the wait; the remote blocks only mark the mixer as fed.
+        m_idleTimer->start(s_idleCloseMs);
         return;
+    }
+    m_mixer->takeFed();
+    m_idleTimer->start(s_idleCloseMs);
     QString id = m_playoutDevice;
     QAudioDeviceInfo info = id.isEmpty() ? QAudioDeviceInfo() : findDevice(QAudio::AudioOutput, id);
     if (info.isNull()) {
@@ -328,9 +336,13 @@ void LuRtcAudio::updateOutput()
     m_outputDeviceName = id;
     m_output = new QAudioOutput(info, format());
     m_output->setBufferSize(s_deviceBufferBytes);
+    // Unbuffered: the playout takes what it asks for, one period at a time. Through QIODevice's
+    // read buffer it would take half a second of the mix at once, and the remote users' blocks
+    // would wait that long and come in half-second lumps.
     if (!m_mixer->isOpen())
-        m_mixer->open(QIODevice::ReadOnly);
+        m_mixer->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_output->start(m_mixer);
+    m_playing = true;
 }
 
 void LuRtcAudio::updateVolumeTimer()
@@ -361,9 +373,17 @@ void LuRtcAudio::reportVolumes()
         const LuRtcVolumeInfo local { 0, quint32(m_localVolume) };
         handler->onAudioVolumeIndication(&local, 1, m_localVolume);
     }
-    if (!m_mixer || m_remoteVolumes.isEmpty() || !handler || m_recordingTest)
+    if (!handler || m_recordingTest)
         return;
+    // Every remote user heard in the channel is reported, from the first block on.
+    m_mixer->drainInbox();
     const QHash<quint32, double> levels = m_mixer->takeRemoteMeanSquares();
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        if (!m_remoteVolumes.contains(it.key()))
+            m_remoteVolumes.insert(it.key(), 0);
+    }
+    if (m_remoteVolumes.isEmpty())
+        return;
     QVector<LuRtcVolumeInfo> speakers;
     int total = 0;
     for (auto it = m_remoteVolumes.begin(); it != m_remoteVolumes.end(); ++it) {

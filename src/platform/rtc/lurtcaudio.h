@@ -46,6 +46,9 @@ public:
     void setPlayoutVolume(int volume);
     // Bytes of one raw-audio block (samples per call × 2).
     void setSamplesPerCall(int samples);
+    // A block of a remote user's audio, from the network thread. Any thread: it goes to the
+    // mixer's inbox, and a call to the audio thread is made only when the playout has to open.
+    void pushRemoteAudio(quint32 uid, const QByteArray& samples);
 
     static QAudioFormat format();
     // 0..255 from the RMS level of 16-bit samples: -60 dBFS and below is 0, full scale 255.
@@ -61,7 +64,6 @@ public slots:
     void setPlayoutDevice(const QString& id);
     void playFile(int slot, const QByteArray& samples, bool loop);
     void stopFile(int slot);
-    void pushRemoteAudio(quint32 uid, const QByteArray& samples);
     void removeRemote(quint32 uid);
     void removeAllRemotes();
     void shutdown();
@@ -74,6 +76,7 @@ private:
     void onCaptured();
     void processFrame(const QByteArray& frame);
     void updateOutput();
+    void startRemotePlayout();
     void reportVolumes();
     void updateVolumeTimer();
 
@@ -87,6 +90,11 @@ private:
     std::atomic<int> m_frameBytes { 640 };
 
     bool m_inChannel = false;
+    // What the network thread reads: whether remote audio is taken, whether the playout is open,
+    // and whether a call to open it is on its way.
+    std::atomic<bool> m_takesRemote { false };
+    std::atomic<bool> m_playing { false };
+    std::atomic<bool> m_playoutCalled { false };
     bool m_publishMuted = false;
     bool m_recordingTest = false;
     int m_testInterval = 0;

@@ -137,7 +137,8 @@ void LuRtcEngine::build()
     m_secondHub->moveToThread(m_networkThread);
     m_lastmile->moveToThread(m_networkThread);
 
-    QObject::connect(m_hub, &LuRtcHubClient::remoteAudio, m_audio, &LuRtcAudio::pushRemoteAudio, Qt::QueuedConnection);
+    // The blocks go straight into the mixer's inbox: no call to the audio thread per block.
+    QObject::connect(m_hub, &LuRtcHubClient::remoteAudio, m_audio, &LuRtcAudio::pushRemoteAudio, Qt::DirectConnection);
     QObject::connect(m_hub, &LuRtcHubClient::remoteUserLeft, m_audio, &LuRtcAudio::removeRemote, Qt::QueuedConnection);
     QObject::connect(
         m_hub, &LuRtcHubClient::remotePicture, m_video, &LuRtcVideo::onRemotePicture, Qt::QueuedConnection);

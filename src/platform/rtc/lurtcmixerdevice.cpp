@@ -1,7 +1,8 @@
 #include "platform/rtc/lurtcmixerdevice.h"
 
+#include <QMutexLocker>
+
 #include <cstring>
-#include <vector>
 
 namespace {
 // A remote stream starts playing once this much is queued, and never queues more than the cap;
@@ -27,21 +28,64 @@ void LuRtcMixerDevice::stopFile(int slot)
 
 void LuRtcMixerDevice::pushRemote(quint32 uid, const QByteArray& samples)
 {
+    {
+        QMutexLocker locker(&m_inboxMutex);
+        m_inbox.append(qMakePair(uid, samples));
+    }
+    m_fed = true;
+}
+
+void LuRtcMixerDevice::drainInbox()
+{
+    QList<QPair<quint32, QByteArray>> blocks;
+    {
+        QMutexLocker locker(&m_inboxMutex);
+        if (m_inbox.isEmpty())
+            return;
+        blocks.swap(m_inbox);
+    }
+    for (const auto& block : qAsConst(blocks))
+        append(block.first, block.second);
+}
+
+void LuRtcMixerDevice::append(quint32 uid, const QByteArray& samples)
+{
     Remote& remote = m_remotes[uid];
+    // Room for the queue at its cap and what was played before it, kept while the user stays.
+    if (remote.queue.capacity() == 0)
+        remote.queue.reserve(2 * s_maxQueueBytes + s_primeBytes);
+    int queued = remote.queue.size() - remote.head;
+    // The played part goes before the queue would grow past twice its cap.
+    if (remote.head > 0 && queued + samples.size() > s_maxQueueBytes) {
+        remote.queue.remove(0, remote.head);
+        remote.head = 0;
+    } else if (remote.head >= s_maxQueueBytes) {
+        remote.queue.remove(0, remote.head);
+        remote.head = 0;
+    }
     remote.queue.append(samples);
-    if (remote.queue.size() > s_maxQueueBytes)
-        remote.queue.remove(0, (remote.queue.size() - s_maxQueueBytes) & ~1);
-    if (remote.queue.size() >= s_primeBytes)
+    queued = remote.queue.size() - remote.head;
+    if (queued > s_maxQueueBytes) {
+        remote.queue.remove(0, remote.head + ((queued - s_maxQueueBytes) & ~1));
+        remote.head = 0;
+        queued = remote.queue.size();
+    }
+    if (queued >= s_primeBytes)
         remote.primed = true;
 }
 
 void LuRtcMixerDevice::removeRemote(quint32 uid)
 {
+    drainInbox();
     m_remotes.remove(uid);
 }
 
 void LuRtcMixerDevice::removeAllRemotes()
 {
+    {
+        QMutexLocker locker(&m_inboxMutex);
+        m_inbox.clear();
+    }
     m_remotes.clear();
 }
 
@@ -50,7 +94,7 @@ bool LuRtcMixerDevice::hasSources() const
     if (!m_files.isEmpty())
         return true;
     for (const Remote& remote : m_remotes) {
-        if (!remote.queue.isEmpty())
+        if (remote.queue.size() > remote.head)
             return true;
     }
     return false;
@@ -72,7 +116,9 @@ qint64 LuRtcMixerDevice::readData(char* data, qint64 maxSize)
     const int samples = int(maxSize / 2);
     if (samples <= 0)
         return 0;
-    std::vector<int> mix(size_t(samples), 0);
+    drainInbox();
+    std::vector<int>& mix = m_mix;
+    mix.assign(size_t(samples), 0);
 
     for (auto it = m_files.begin(); it != m_files.end();) {
         File& file = *it;
@@ -96,18 +142,21 @@ qint64 LuRtcMixerDevice::readData(char* data, qint64 maxSize)
     for (Remote& remote : m_remotes) {
         if (!remote.primed)
             continue;
-        const int available = qMin(samples, remote.queue.size() / 2);
-        const auto* in = reinterpret_cast<const qint16*>(remote.queue.constData());
+        const int available = qMin(samples, (remote.queue.size() - remote.head) / 2);
+        const auto* in = reinterpret_cast<const qint16*>(remote.queue.constData() + remote.head);
         for (int i = 0; i < available; ++i) {
             remote.sumSquares += double(in[i]) * in[i];
             if (!m_remoteMuted)
                 mix[size_t(i)] += in[i];
         }
         remote.count += samples;
-        remote.queue.remove(0, available * 2);
+        remote.head += available * 2;
         // Ran dry: wait for a new cushion before playing on.
-        if (remote.queue.isEmpty())
+        if (remote.head >= remote.queue.size()) {
+            remote.queue.resize(0);
+            remote.head = 0;
             remote.primed = false;
+        }
     }
 
     auto* out = reinterpret_cast<qint16*>(data);

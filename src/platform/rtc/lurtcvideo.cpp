@@ -1,25 +1,19 @@
 #include "platform/rtc/lurtcvideo.h"
 
-#include <QBuffer>
 #include <QCamera>
 #include <QCameraInfo>
-#include <QColor>
-#include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/rtc/lurtccamerasurface.h"
 #include "platform/rtc/lurtcdevicewatcher.h"
 #include "platform/rtc/lurtcengineeventhandler.h"
 #include "platform/rtc/lurtcvideowindow.h"
+#include "platform/rtc/lurtcvideoworker.h"
 
 namespace {
-constexpr int s_patternWidth = 640;
-constexpr int s_patternHeight = 360;
 constexpr int s_patternIntervalMs = 66; // about 15 pictures a second
 constexpr int s_sendIntervalMs = 100; // at most 10 pictures a second to the channel
-constexpr int s_sentWidth = 320;
-constexpr int s_sentHeight = 180;
-constexpr int s_jpegQuality = 70;
 constexpr int s_cameraFailureDelayMs = 300;
 constexpr int s_statsIntervalMs = 2000;
 } // namespace
@@ -34,6 +28,13 @@ LuRtcVideo::LuRtcVideo(LuRtcDeviceWatcher* devices, std::function<void(const QBy
 LuRtcVideo::~LuRtcVideo()
 {
     stopCamera();
+    if (m_workerThread) {
+        // The worker and its timer go on their own thread, as it finishes.
+        m_worker->deleteLater();
+        m_workerThread->quit();
+        m_workerThread->wait();
+        delete m_workerThread;
+    }
     delete m_local;
     for (const QPointer<LuRtcVideoWindow>& window : qAsConst(m_remote))
         delete window;
@@ -41,21 +42,29 @@ LuRtcVideo::~LuRtcVideo()
 
 QImage LuRtcVideo::testPattern(quint32 uid, qint64 ms)
 {
-    QImage image(s_patternWidth, s_patternHeight, QImage::Format_RGB32);
-    // The colour says whose camera it is: one hue per user id.
-    const QColor background = QColor::fromHsv(int((uid * 47u) % 360u), 200, 220);
-    image.fill(background);
-    QPainter painter(&image);
-    const int barX = int((ms / 10) % (s_patternWidth + 80)) - 80;
-    painter.fillRect(barX, 0, 80, s_patternHeight, QColor(255, 255, 255, 140));
-    painter.fillRect(0, s_patternHeight - 60, s_patternWidth, 60, background.darker(160));
-    QFont font = painter.font();
-    font.setPixelSize(36);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(
-        QRect(0, s_patternHeight - 60, s_patternWidth, 60), Qt::AlignCenter, QStringLiteral("uid %1").arg(uid));
-    return image;
+    return LuRtcVideoWorker::testPattern(uid, ms);
+}
+
+void LuRtcVideo::updatePatternUid()
+{
+    // In a channel the pattern is the channel member's, else the local canvas's.
+    if (m_worker)
+        m_worker->setPatternUid(m_inChannel ? m_channelUid : m_localUid);
+}
+
+void LuRtcVideo::startWorker()
+{
+    if (m_workerThread)
+        return;
+    m_worker = new LuRtcVideoWorker(m_publisher);
+    m_workerThread = new QThread;
+    m_workerThread->setObjectName(QStringLiteral("lu-rtc-video"));
+    m_worker->moveToThread(m_workerThread);
+    connect(m_worker, &LuRtcVideoWorker::picture, this, [this](const QImage& picture) {
+        if (m_patternRunning)
+            onLocalPicture(picture);
+    });
+    m_workerThread->start();
 }
 
 LuRtcVideoWindow* LuRtcVideo::makeWindow(const LuRtcVideoCanvas& canvas, LuRtcVideoWindow* existing)
@@ -71,6 +80,7 @@ LuRtcVideoWindow* LuRtcVideo::makeWindow(const LuRtcVideoCanvas& canvas, LuRtcVi
 void LuRtcVideo::setupLocal(const LuRtcVideoCanvas& canvas)
 {
     m_localUid = canvas.uid;
+    updatePatternUid();
     if (canvas.view == 0) {
         delete m_local;
         return;
@@ -126,6 +136,7 @@ void LuRtcVideo::setChannel(bool inChannel, quint32 uid)
 {
     m_inChannel = inChannel;
     m_channelUid = uid;
+    updatePatternUid();
     if (!inChannel) {
         for (const QPointer<LuRtcVideoWindow>& window : qAsConst(m_remote))
             delete window;
@@ -161,13 +172,13 @@ void LuRtcVideo::startCamera()
     if (std::none_of(cameras.cbegin(), cameras.cend(), [&](const auto& camera) { return camera.id == id; }))
         id = cameras.isEmpty() ? QString() : cameras.first().id;
 
+    startWorker();
     if (id == LuRtcDeviceWatcher::testCameraId()) {
-        if (!m_patternTimer) {
-            m_patternTimer = new QTimer(this);
-            connect(m_patternTimer, &QTimer::timeout, this,
-                [this] { onLocalPicture(testPattern(m_inChannel ? m_channelUid : m_localUid, m_clock.elapsed())); });
-        }
-        m_patternTimer->start(s_patternIntervalMs);
+        m_patternRunning = true;
+        updatePatternUid();
+        LuRtcVideoWorker* worker = m_worker;
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->startPattern(s_patternIntervalMs); }, Qt::QueuedConnection);
     } else if (!id.isEmpty()) {
         QCameraInfo info;
         for (const QCameraInfo& camera : QCameraInfo::availableCameras()) {
@@ -186,7 +197,7 @@ void LuRtcVideo::startCamera()
     } else {
         // No camera: the preview was accepted; its failure follows as an error report.
         QTimer::singleShot(s_cameraFailureDelayMs, this, [this] {
-            if (m_cameraRunning && !m_camera && !(m_patternTimer && m_patternTimer->isActive())) {
+            if (m_cameraRunning && !m_camera && !m_patternRunning) {
                 if (LuRtcEngineEventHandler* handler = m_handler)
                     handler->onError(LuRtc::ErrStartCamera, "no camera");
             }
@@ -203,8 +214,12 @@ void LuRtcVideo::stopCamera()
 {
     const bool wasRunning = m_cameraRunning;
     m_cameraRunning = false;
-    if (m_patternTimer)
-        m_patternTimer->stop();
+    if (m_patternRunning) {
+        m_patternRunning = false;
+        LuRtcVideoWorker* worker = m_worker;
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->stopPattern(); }, Qt::QueuedConnection);
+    }
     if (m_statsTimer)
         m_statsTimer->stop();
     if (m_camera) {
@@ -238,14 +253,9 @@ void LuRtcVideo::onLocalPicture(const QImage& picture)
     if (m_inChannel && m_videoEnabled && !m_publishMuted && m_publisher
         && (m_lastSentAt < 0 || now - m_lastSentAt >= s_sendIntervalMs)) {
         m_lastSentAt = now;
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        picture.scaled(s_sentWidth, s_sentHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            .save(&buffer, "JPEG", s_jpegQuality);
-        ++m_sentFrames;
-        m_sentBytes += jpeg.size();
-        m_publisher(jpeg);
+        LuRtcVideoWorker* worker = m_worker;
+        QMetaObject::invokeMethod(
+            worker, [worker, picture] { worker->send(picture); }, Qt::QueuedConnection);
     }
 }
 
@@ -275,11 +285,11 @@ void LuRtcVideo::reportStats()
     if (!handler)
         return;
     LuRtcLocalVideoStats local;
-    local.sentFrameRate = m_sentFrames * 1000 / s_statsIntervalMs;
-    local.sentBitrate = int(m_sentBytes * 8 / s_statsIntervalMs);
+    if (m_worker) {
+        local.sentFrameRate = m_worker->takeSentPictures() * 1000 / s_statsIntervalMs;
+        local.sentBitrate = int(m_worker->takeSentBytes() * 8 / s_statsIntervalMs);
+    }
     handler->onLocalVideoStats(local);
-    m_sentFrames = 0;
-    m_sentBytes = 0;
     for (auto it = m_remoteFrames.begin(); it != m_remoteFrames.end(); ++it) {
         LuRtcRemoteVideoStats remote;
         remote.uid = it.key();

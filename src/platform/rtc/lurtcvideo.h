@@ -12,14 +12,17 @@
 #include "platform/rtc/lurtctypes.h"
 
 class QCamera;
+class QThread;
 class QTimer;
 class LuRtcDeviceWatcher;
 class LuRtcEngineEventHandler;
 class LuRtcVideoWindow;
+class LuRtcVideoWorker;
 
 // The engine's video, on the GUI thread: the local camera (a machine camera, or the test-pattern
 // camera, whose picture differs per user id), the local and remote windows, and the pictures sent
-// to the channel.
+// to the channel. The pattern is drawn, and what is sent scaled and encoded, on the engine's video
+// thread; the GUI thread only shows the pictures.
 class LuRtcVideo : public QObject {
     Q_OBJECT
 
@@ -58,6 +61,8 @@ private:
     void stopCamera();
     void onLocalPicture(const QImage& picture);
     void reportStats();
+    void startWorker();
+    void updatePatternUid();
     LuRtcVideoWindow* makeWindow(const LuRtcVideoCanvas& canvas, LuRtcVideoWindow* existing);
 
     LuRtcDeviceWatcher* m_devices;
@@ -76,12 +81,12 @@ private:
     quint32 m_channelUid = 0;
     bool m_cameraRunning = false;
     bool m_firstLocalReported = false;
-    QTimer* m_patternTimer = nullptr;
+    QThread* m_workerThread = nullptr;
+    LuRtcVideoWorker* m_worker = nullptr;
+    bool m_patternRunning = false;
     QTimer* m_statsTimer = nullptr;
     QCamera* m_camera = nullptr;
     QElapsedTimer m_clock;
     QElapsedTimer m_sinceStart;
     qint64 m_lastSentAt = -1;
-    int m_sentFrames = 0;
-    qint64 m_sentBytes = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/rtc/lurtctypes.h"
@@ -141,15 +142,26 @@ void LuRtcVideoWindow::setPicture(const QImage& picture)
 void LuRtcVideoWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(QPoint(), size()), Qt::black);
-    if (m_picture.isNull())
+    const QRect whole(QPoint(), size());
+    if (m_picture.isNull()) {
+        painter.fillRect(whole, Qt::black);
         return;
+    }
     const QSize target = size();
     QSize scaled = m_picture.size();
     scaled.scale(target, m_renderMode == LuRtc::RenderHidden ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     const QRect rect((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2, scaled.width(),
         scaled.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Black only where an opaque picture leaves the window bare: bars of a fitted picture.
+    if (m_picture.hasAlphaChannel()) {
+        painter.fillRect(whole, Qt::black);
+    } else {
+        for (const QRect& bare : QRegion(whole).subtracted(QRegion(rect)))
+            painter.fillRect(bare, Qt::black);
+    }
+    // A picture shown at its own size needs no filtering.
+    if (scaled != m_picture.size())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect, m_picture);
     if (!veil().area.isEmpty()) {
         // Where the window stands on the screen: through its host when that is a widget of ours.
