@@ -1,10 +1,13 @@
-// The cost of one log entry and one settings read, each beside its plain Qt reference:
+// The cost of one log entry and of the settings reads of a request, each beside its plain Qt
+// reference:
 //   LuLogger::debugLog            vs  appending the same entry to an already open QFile
 //   LuStudentSettings::userId     vs  QSettings::value on an already open QSettings object
-// The logger opens, appends, flushes and closes its file for every entry, and reads the user id from
-// the settings file for the file name; the settings accessors open the INI file for every read.
+//   LuServerSettings::serverApi   vs  the same, on LuServer.ini
+// The logger keeps its file open and writes every entry at once, and reads the user id for the
+// file name; the settings accessors look whether the INI file changed and read it again only then.
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
+#include "core/luserversettings.h"
 #include "core/lustudentsettings.h"
 
 #include "benchprofile.h"
@@ -76,6 +79,28 @@ void BM_OpenQSettingsValue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_OpenQSettingsValue);
+
+void BM_LuServerSettingsServerApi(benchmark::State& state)
+{
+    LuServerSettings::setServerModel(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LuServerSettings::serverApi());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LuServerSettingsServerApi);
+
+void BM_OpenQSettingsServerApi(benchmark::State& state)
+{
+    LuServerSettings::setServerModel(1);
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            settings.value(QStringLiteral("ReleaseServerInfo/serverApi"), QStringLiteral("http://127.0.0.1"))
+                .toString());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenQSettingsServerApi);
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +113,8 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
+    // LuServer.ini is read from the working folder: the profile's.
+    QDir::setCurrent(profile->path());
     // The logger copies every entry to Qt's message output; keep the report readable.
     qInstallMessageHandler(quietMessages);
 

@@ -50,6 +50,25 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
+// The file that one log writes to now, kept open from entry to entry. Each is used under the mutex
+// of its log (there is one logger per process); closed when the process ends.
+struct OpenFile {
+    QString name;
+    int fd = -1;
+};
+
+OpenFile& openFileOf(const QString& name)
+{
+    static OpenFile s_debug;
+    static OpenFile s_error;
+    static OpenFile s_test;
+    if (name.endsWith(QLatin1String("_error.txt")))
+        return s_error;
+    if (name.endsWith(QLatin1String("_test.txt")))
+        return s_test;
+    return s_debug;
+}
+
 QString fileName(const QString& date, const char* suffix)
 {
     return date + QLatin1Char('_') + QString::number(LuStudentSettings::userId()) + QLatin1String(suffix);
@@ -115,19 +134,29 @@ qint64 LuLogger::maxFileBytes() const
 
 void LuLogger::writeLine(const QString& text, const QString& name)
 {
-    if (!QDir(m_logFolder).exists())
-        LuPathManager::makePrivateDir(m_logFolder);
-    const QByteArray path = QFile::encodeName(filePath(name));
-    // Created private; a file of an earlier run is made private as well. Never written through a link.
-    // Open for reading too: the end of a full file is looked at.
-    const int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return;
+    OpenFile& file = openFileOf(name);
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return;
+    // The file of another user (after a sign-in), or one that went meanwhile (removed with its
+    // folder, say): the entry goes to a file opened for it.
+    const bool reopen = file.fd < 0 || file.name != name || ::fstat(file.fd, &info) != 0 || info.st_nlink == 0;
+    if (reopen) {
+        if (file.fd >= 0)
+            ::close(file.fd);
+        file.name = name;
+        if (!QDir(m_logFolder).exists())
+            LuPathManager::makePrivateDir(m_logFolder);
+        const QByteArray path = QFile::encodeName(filePath(name));
+        // Created private; a file of an earlier run is made private as well. Never written through a
+        // link. Open for reading too: the end of a full file is looked at.
+        file.fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (file.fd < 0)
+            return;
+        if (::fstat(file.fd, &info) != 0)
+            return;
     }
+    const int fd = file.fd;
+    if (!S_ISREG(info.st_mode))
+        return;
     if ((info.st_mode & 0777) != (S_IRUSR | S_IWUSR))
         ::fchmod(fd, S_IRUSR | S_IWUSR);
 
@@ -139,12 +168,10 @@ void LuLogger::writeLine(const QString& text, const QString& name)
     // Room is kept for the closing line, so that the file never passes the cap.
     if (info.st_size + entry.size() > cap - s_capNoteRoom) {
         // Full: one line says so, once per file, also across runs of the same day.
-        if (isCapNoted(fd, info.st_size)) {
-            ::close(fd);
+        if (isCapNoted(fd, info.st_size))
             return;
-        }
         entry = codec->fromUnicode(QStringLiteral("%1 %2 %3").arg(stamp, m_version, capNote().arg(cap))) + "\r\n\r\n";
     }
+    // Written at once, unbuffered: the entry is in the file when the call returns.
     writeAll(fd, entry);
-    ::close(fd);
 }

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "core/luinicache.h"
+
 namespace {
 const char* const s_serverFile = "LuServer.ini";
 
@@ -15,11 +17,16 @@ const char* const s_defaultPurchase = "http://127.0.0.1:18080";
 const char* const s_defaultSchedule = "http://127.0.0.1:18080";
 const char* const s_defaultRtc = "ws://127.0.0.1:18082/rtc";
 
+// Every request reads the endpoints: the file is read once and again when it changes.
+LuIniCache& serverFile()
+{
+    static LuIniCache s_cache(QString::fromLatin1(s_serverFile));
+    return s_cache;
+}
+
 QVariant readValue(const QString& key, const QVariant& fallback)
 {
-    QSettings settings(QString::fromLatin1(s_serverFile), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    return settings.value(key, fallback);
+    return serverFile().value(key, fallback);
 }
 
 QString groupValue(const char* key, const char* fallback)
@@ -40,6 +47,8 @@ void LuServerSettings::setServerModel(int model)
     QSettings settings(QString::fromLatin1(s_serverFile), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     settings.setValue(QStringLiteral("App/ServerModel"), model);
+    settings.sync();
+    serverFile().invalidate();
 }
 
 QString LuServerSettings::serverGroup()

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Static accessors of "LuServer.ini" in the working directory: the server mode and the endpoints
-// of the mode's group. Read afresh on every call, so an edit takes effect at the next read.
+// of the mode's group. The file is read again whenever it has changed, so an edit takes effect at
+// the next read; a working directory changed meanwhile gives its own file.
 class LuServerSettings {
 public:
     static int serverModel();

@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QSettings>
 
+#include "core/luinicache.h"
 #include "core/lupathmanager.h"
 
 namespace {
@@ -25,11 +26,19 @@ QString settingsPath()
     return LuPathManager::instance()->settingsFilePath();
 }
 
+// The user id is read for every log entry and the token for every request: the file is read once
+// and again when it changes (a write of any thread or process).
+LuIniCache& settingsFile()
+{
+    static LuIniCache s_cache;
+    return s_cache;
+}
+
 QVariant readValue(const QString& key, const QVariant& fallback)
 {
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    return settings.value(key, fallback);
+    LuIniCache& cache = settingsFile();
+    cache.setPath(settingsPath());
+    return cache.value(key, fallback);
 }
 
 bool writeValue(const QString& key, const QVariant& value)
@@ -56,6 +65,7 @@ bool writeValue(const QString& key, const QVariant& value)
         }
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    settingsFile().invalidate();
     return status == QSettings::NoError;
 }
 

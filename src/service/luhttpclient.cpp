@@ -137,12 +137,19 @@ void LuHttpClient::watchReply(QNetworkReply* newReply)
 
 void LuHttpClient::abort()
 {
-    if (m_timeoutTimer)
-        m_timeoutTimer->stop();
-    if (m_reply) {
-        m_reply->abort();
-        m_aborted = true;
-    }
+    if (!m_reply || m_aborted)
+        return;
+    // The reply goes without a word, whatever Qt reports of it; the call's one report is the failure
+    // below, and the client stays usable for its next call.
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    LuLogger::instance()->errorLog(LuLogMasker::mask(reply->url().toString())
+        + QStringLiteral("http request finished with error : ")
+        + QString::number(int(QNetworkReply::OperationCanceledError)));
+    fail(QStringLiteral("Operation canceled"));
 }
 
 QString LuHttpClient::url() const

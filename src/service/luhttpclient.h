@@ -40,7 +40,8 @@ public:
     QNetworkReply* get(const QUrl& url);
     // The caller keeps ownership of multiPart and must keep it alive until the call has ended.
     QNetworkReply* postMultiPart(const QNetworkRequest& request, QHttpMultiPart* multiPart);
-    // Ends an open call; it then reports its failure.
+    // Ends an open call, which reports its failure at once (requestFinished(false, ...)); without an
+    // open call, nothing happens. The client takes its next call as usual.
     void abort();
     // The longest a call may take, in milliseconds, from the next call on; 0 (the default) for no
     // limit.
@@ -80,6 +81,7 @@ private:
     QByteArray m_receivedData;
     QNetworkReply* m_reply = nullptr;
     int m_redirectCount = 0;
+    // Set while the client is destroyed: its reply then reports nothing.
     bool m_aborted = false;
     LuHttpOperation m_operation = LuHttpOperation::Get;
     LuNetworkAccessManager* m_manager = nullptr;

@@ -95,8 +95,12 @@ void LuHttpRequest::answerReply(const QByteArray& body, StatusDecoder decode, co
 
 void LuHttpRequest::logRequest(const QUrl& url, const QByteArray& body)
 {
-    // Masked apart (the body on its own is a JSON document), then cut to one line of bounded length.
-    LuLogger::instance()->debugLog(LuLogMasker::oneLine(LuLogMasker::mask(url.toString()) + LuLogMasker::mask(body)));
+    // Masked apart (the body on its own is a JSON document), then cut to one line of bounded length;
+    // of a long body only the head is looked at.
+    qint64 leftOut = 0;
+    const QString head = LuLogMasker::maskedHead(body, LuLogMasker::s_maxLineLength, &leftOut);
+    LuLogger::instance()->debugLog(
+        LuLogMasker::oneLine(LuLogMasker::mask(url.toString()) + head, LuLogMasker::s_maxLineLength, leftOut));
 }
 
 void LuHttpRequest::logOutcome(const QString& label, const QString& words)
@@ -126,7 +130,7 @@ void LuHttpRequest::requestFinished(bool ok, const QString& text, const QByteArr
     Q_UNUSED(text)
     replyFinished();
     if (m_logReplyBody)
-        LuLogger::instance()->debugLog(LuLogMasker::oneLine(LuLogMasker::mask(body)));
+        LuLogger::instance()->debugLog(LuLogMasker::maskedLine(body));
     if (ok) {
         messageParsing(body);
         return;

@@ -238,6 +238,16 @@ private:
         return at < m_text.size() && m_text.at(at) == QLatin1Char(':');
     }
 
+    static bool isClosedString(const QString& token)
+    {
+        if (token.size() < 2 || !token.endsWith(QLatin1Char('"')))
+            return false;
+        int backslashes = 0;
+        for (int at = token.size() - 2; at > 0 && token.at(at) == QLatin1Char('\\'); --at)
+            ++backslashes;
+        return backslashes % 2 == 0;
+    }
+
     static QString decodeString(const QString& token)
     {
         const QJsonDocument wrapped = QJsonDocument::fromJson((QLatin1Char('[') + token + QLatin1Char(']')).toUtf8());
@@ -263,6 +273,10 @@ private:
 
     static QString maskStringToken(const QString& token)
     {
+        // A string that the cut of a long text left open does not decode: its text is masked by
+        // pattern as it stands.
+        if (!isClosedString(token))
+            return maskPlainText(token);
         const QString value = decodeString(token);
         const QString masked = maskText(value);
         return masked == value ? token : encodeString(masked);
@@ -278,6 +292,17 @@ QString maskText(const QString& text)
         return JsonMasker(text).run();
     return maskPlainText(text);
 }
+
+// A secret key whose quoted value runs to the end of the text, plain or inside a JSON string: the cut
+// of a long text went through the value.
+const QRegularExpression& openValueAtEndPattern()
+{
+    static const QRegularExpression s_pattern(QStringLiteral("(\"") + s_keyPattern
+            + QStringLiteral("\"\\s*:\\s*\"(?:[^\"\\\\]|\\\\.)*\\\\?|\\\\\"") + s_keyPattern
+            + QStringLiteral("\\\\\"\\s*:\\s*\\\\\"(?:[^\\\\]|\\\\[^\"])*\\\\?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return s_pattern;
+}
 } // namespace
 
 QString LuLogMasker::mask(const QString& text)
@@ -292,12 +317,66 @@ QString LuLogMasker::mask(const QByteArray& utf8)
     return mask(QString::fromUtf8(utf8));
 }
 
-QString LuLogMasker::maskedLine(const QString& text, int maxLength)
+QString LuLogMasker::maskedHead(const QString& text, int maxLength, qint64* leftOut)
 {
-    return oneLine(mask(text), maxLength);
+    // Twice the line: an escape takes two characters or more, a masked value may be shorter than the
+    // secret, and the line must still be full.
+    const int headLength = 2 * qMax(0, maxLength) + 64;
+    if (text.size() <= headLength) {
+        *leftOut = 0;
+        return mask(text);
+    }
+    *leftOut = text.size() - headLength;
+    QString head = text.left(headLength);
+    if (head.at(head.size() - 1).isHighSurrogate()) {
+        head.chop(1);
+        ++*leftOut;
+    }
+    // The head of a JSON document is no document of its own: its keys are still found by walking
+    // its tokens (escaped key names included), and by pattern as well.
+    const QString trimmed = head.trimmed();
+    if (trimmed.startsWith(QLatin1Char('{')) || trimmed.startsWith(QLatin1Char('[')))
+        head = JsonMasker(head).run();
+    head = maskPlainText(head);
+    // Nothing of a secret that the cut went through is kept, not even its key.
+    const QRegularExpressionMatch open = openValueAtEndPattern().match(head);
+    if (open.hasMatch()) {
+        *leftOut += head.size() - open.capturedStart();
+        head.truncate(open.capturedStart());
+    }
+    return head;
 }
 
-QString LuLogMasker::oneLine(const QString& masked, int maxLength)
+QString LuLogMasker::maskedHead(const QByteArray& utf8, int maxLength, qint64* leftOut)
+{
+    // A character takes at most four bytes: this many hold the head of the text.
+    const int headBytes = 4 * (2 * qMax(0, maxLength) + 64);
+    if (utf8.size() <= headBytes)
+        return maskedHead(QString::fromUtf8(utf8), maxLength, leftOut);
+    QString head = maskedHead(QString::fromUtf8(utf8.constData(), headBytes), maxLength, leftOut);
+    // The characters of the bytes not decoded: every byte but those that continue a character.
+    qint64 rest = 0;
+    for (const char *at = utf8.constData() + headBytes, *end = utf8.constData() + utf8.size(); at < end; ++at)
+        rest += (static_cast<unsigned char>(*at) & 0xC0) != 0x80;
+    *leftOut += rest;
+    return head;
+}
+
+QString LuLogMasker::maskedLine(const QByteArray& utf8, int maxLength)
+{
+    qint64 leftOut = 0;
+    const QString head = maskedHead(utf8, maxLength, &leftOut);
+    return oneLine(head, maxLength, leftOut);
+}
+
+QString LuLogMasker::maskedLine(const QString& text, int maxLength)
+{
+    qint64 leftOut = 0;
+    const QString head = maskedHead(text, maxLength, &leftOut);
+    return oneLine(head, maxLength, leftOut);
+}
+
+QString LuLogMasker::oneLine(const QString& masked, int maxLength, qint64 leftOut)
 {
     QString line;
     line.reserve(qMin(masked.size(), maxLength) + 16);
@@ -323,7 +402,7 @@ QString LuLogMasker::oneLine(const QString& masked, int maxLength)
         line.chop(1);
         --taken;
     }
-    if (taken < masked.size())
-        line += QStringLiteral(" ...[+%1]").arg(masked.size() - taken);
+    if (taken < masked.size() || leftOut > 0)
+        line += QStringLiteral(" ...[+%1]").arg(masked.size() - taken + leftOut);
     return line;
 }

@@ -174,6 +174,19 @@ void TstLuLogger::userIdChosenPerEntry()
     LuStudentSettings::setUserId(-1);
     QVERIFY(readAll(logPath(1234, QStringLiteral("debug"))).contains(QStringLiteral("after sign-in")));
     QVERIFY(!readAll(logPath(-1, QStringLiteral("debug"))).contains(QStringLiteral("after sign-in")));
+
+    // Back and forth: each entry goes to the file of the user of its moment, never to the file that
+    // the previous entry went to.
+    LuLogger::instance()->debugLog(QStringLiteral("after sign-out"));
+    LuStudentSettings::setUserId(1234);
+    LuLogger::instance()->debugLog(QStringLiteral("signed in again"));
+    LuStudentSettings::setUserId(-1);
+    const QString signedIn = readAll(logPath(1234, QStringLiteral("debug")));
+    const QString signedOut = readAll(logPath(-1, QStringLiteral("debug")));
+    QVERIFY(
+        signedIn.contains(QStringLiteral("signed in again")) && !signedIn.contains(QStringLiteral("after sign-out")));
+    QVERIFY(
+        signedOut.contains(QStringLiteral("after sign-out")) && !signedOut.contains(QStringLiteral("signed in again")));
 }
 
 void TstLuLogger::uploadCopyRefusesOverwrite()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -42,6 +43,7 @@ private slots:
     void noFileGivesDefaults();
     void editTakesEffectAtNextRead();
     void setServerModelWritesTheFile();
+    void workingFolderChosenAtEachRead();
     void secureEndpoints_data();
     void secureEndpoints();
 };
@@ -111,6 +113,25 @@ void TstLuServerSettings::setServerModelWritesTheFile()
     QFile file(QStringLiteral("LuServer.ini"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("ServerModel=0"));
+}
+
+void TstLuServerSettings::workingFolderChosenAtEachRead()
+{
+    // The file of the working folder of the moment: another folder gives its own file, or none.
+    const QString start = QDir::currentPath();
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    writeServerIni(QStringLiteral("2"));
+    QCOMPARE(LuServerSettings::serverGroup(), QStringLiteral("GrapServerInfo"));
+    QVERIFY(QDir::setCurrent(other.path()));
+    QCOMPARE(LuServerSettings::serverGroup(), QStringLiteral("ReleaseServerInfo"));
+    writeServerIni(QStringLiteral("0"));
+    QCOMPARE(LuServerSettings::serverApi(), QStringLiteral("https://api.testserverinfo.example.com"));
+    QVERIFY(QDir::setCurrent(start));
+    QCOMPARE(LuServerSettings::serverApi(), QStringLiteral("https://api.grapserverinfo.example.com"));
+    // Removed: the built-in values again.
+    QVERIFY(QFile::remove(QStringLiteral("LuServer.ini")));
+    QCOMPARE(LuServerSettings::serverModel(), 1);
 }
 
 void TstLuServerSettings::secureEndpoints_data()

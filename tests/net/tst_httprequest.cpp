@@ -132,6 +132,7 @@ private slots:
     void uploadWithUnreadableFileFails();
     void failureKinds_data();
     void failureKinds();
+    void abortReportsFailureOnce();
     void keptAliveConnectionAnswersPromptly();
     void replyLimit_data();
     void replyLimit();
@@ -555,6 +556,33 @@ void TstHttpRequest::failureKinds()
     const int clockAfter = LuStudentDataManager::instance()->serverTime();
     QVERIFY2(clockAfter >= clockBefore && clockAfter - clockBefore <= ran + 1,
         qPrintable(QStringLiteral("%1 -> %2 in %3 s").arg(clockBefore).arg(clockAfter).arg(ran)));
+}
+
+void TstHttpRequest::abortReportsFailureOnce()
+{
+    // A caller that gives up gets its failure at once, exactly once, and the client takes its next
+    // call as before.
+    const QString slowPath = QStringLiteral("/probe/slow");
+    lutest::Script slow;
+    slow.delayMs = 60000;
+    m_service.script(slowPath, slow);
+    LuHttpClient client;
+    QSignalSpy finished(&client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished));
+    client.abort(); // nothing open: nothing to report
+    client.get(QUrl(m_service.baseUrl() + slowPath));
+    QTRY_COMPARE(m_service.requestsTo(slowPath).size(), 1);
+    client.abort();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    client.abort();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.size(), 1);
+
+    client.get(QUrl(m_service.baseUrl() + QStringLiteral("/probe/next")));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QVERIFY(finished.at(1).at(2).toByteArray().contains("\"success\":true"));
 }
 
 void TstHttpRequest::keptAliveConnectionAnswersPromptly()

@@ -9,6 +9,8 @@ class TstLogMasker : public QObject {
 private slots:
     void masks_data();
     void masks();
+    void cutLine_data();
+    void cutLine();
 };
 
 void TstLogMasker::masks_data()
@@ -72,6 +74,49 @@ void TstLogMasker::masks()
     QFETCH(QString, expected);
     QCOMPARE(LuLogMasker::mask(text), expected);
     QCOMPARE(LuLogMasker::mask(text.toUtf8()), expected);
+}
+
+void TstLogMasker::cutLine_data()
+{
+    // %1 pads the text so that the secret %2 runs through the end of the masked head; the secret of
+    // 180 'A' before it is masked to a few characters, which brings that end into the line.
+    QTest::addColumn<QString>("text");
+    const QString early(180, QLatin1Char('A'));
+    const QString rest(3000, QLatin1Char('r'));
+    QTest::newRow("JSON value") << QStringLiteral(R"({"pad":"%1","accessToken":")") + early
+            + QStringLiteral(R"(","smsCode":"%2","text":")") + rest + QStringLiteral(R"("})");
+    QTest::newRow("JSON in a string") << QStringLiteral(R"({"pad":"%1","data":"{"accessToken":")") + early
+            + QStringLiteral(R"(","access_token":"%2","text":")") + rest + QStringLiteral(R"("}"})");
+    QTest::newRow("key written with an escape") << QStringLiteral(R"({"pad":"%1","accessToken":")") + early
+            + QStringLiteral(R"(","accessToken":"%2","text":")") + rest + QStringLiteral(R"("})");
+    QTest::newRow("not JSON") << QStringLiteral(R"(reply %1 "accessToken":")") + early
+            + QStringLiteral(R"(", "smsCode": "%2", "text": ")") + rest;
+    QTest::newRow("query") << QStringLiteral("https://h.example/p?pad=%1&accessToken=") + early
+            + QStringLiteral("&token=%2&text=") + rest;
+}
+
+void TstLogMasker::cutLine()
+{
+    // A long text is masked only as far as its line reaches: a secret that the cut runs through must
+    // be masked or dropped, never shown in part.
+    QFETCH(QString, text);
+    constexpr int maxLength = 100;
+    const QString secret = QStringLiteral("tok-") + QString(76, QLatin1Char('Q'));
+    const int headLength = 2 * maxLength + 64;
+    const int padding = headLength - 20 - (text.indexOf(QLatin1String("%2")) - 2);
+    QVERIFY(padding >= 0);
+    text = text.arg(QString(padding, QLatin1Char('p')), secret);
+    QVERIFY(text.indexOf(secret) < headLength && text.indexOf(secret) + secret.size() > headLength);
+
+    const QString line = LuLogMasker::maskedLine(text, maxLength);
+    for (const QString& piece : { QStringLiteral("tok-"), QStringLiteral("QQ"), QStringLiteral("AA") })
+        QVERIFY2(!line.contains(piece), qPrintable(line));
+    // One line of the length asked for, with a note of how much of the text was left out.
+    const QRegularExpressionMatch note = QRegularExpression(QStringLiteral(" \\.\\.\\.\\[\\+(\\d+)\\]$")).match(line);
+    QVERIFY2(note.hasMatch(), qPrintable(line));
+    QVERIFY(note.capturedStart() <= maxLength);
+    QVERIFY2(note.captured(1).toInt() >= text.size() - headLength, qPrintable(line));
+    QCOMPARE(LuLogMasker::maskedLine(text.toUtf8(), maxLength), line);
 }
 
 QTEST_GUILESS_MAIN(TstLogMasker)
