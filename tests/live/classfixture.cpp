@@ -96,11 +96,7 @@ bool ClassFixture::enterClass()
         QTest::qWait(20);
     if (!LuStudentDataManager::instance()->isInLiveRoom())
         return false;
-    if (waitForReports(QStringLiteral("channel"), 1, 20000).value(0) != QLatin1String("ready"))
-        return false;
-    // The page is told about the room once it has loaded; a case that counts what the page hears
-    // starts after that.
-    return !waitForReports(QStringLiteral("passInformation"), 1, 20000).isEmpty();
+    return waitForReports(QStringLiteral("channel"), 1, 20000).value(0) == QLatin1String("ready");
 }
 
 void ClassFixture::quitClass()

@@ -415,6 +415,9 @@ void TestLiveController::pageTurnsAreCoalesced()
 {
     if (!LuStudentDataManager::instance()->isInLiveRoom())
         QVERIFY(m_class.enterClass());
+    // The page is told about the room once it has loaded; on a loaded machine that can come after
+    // its channel is ready, and it must not be counted among the answers to the turns below.
+    QVERIFY(!m_class.waitForReports(QStringLiteral("passInformation"), 1, 20000).isEmpty());
     m_class.courseware().clearReports();
     // 300 turns in one frame: the first goes out at once; the others wait for its answer, and of
     // them only the newest page follows, once.
