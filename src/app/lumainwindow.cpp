@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "app/lucentralwidget.h"
-#include "classroom/luanimationwidget.h"
+#include "live/luanimationwidget.h"
 #include "core/lustudentsettings.h"
 #include "platform/system/lukeepawake.h"
 #include "widgets/lumessagebox.h"

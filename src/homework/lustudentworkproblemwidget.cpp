@@ -6,7 +6,7 @@
 #include <QtDebug>
 
 #include "app/lumainwindow.h"
-#include "classroom/lumicrophoneanimation.h"
+#include "live/lumicrophoneanimation.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/luhomeworkmedia.h"
 #include "homework/lurecordingfiles.h"

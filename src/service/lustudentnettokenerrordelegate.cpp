@@ -3,7 +3,7 @@
 #include <QDebug>
 
 #include "app/lumainwindow.h"
-#include "classroom/lustudentlivecontroller.h"
+#include "live/lustudentlivecontroller.h"
 #include "core/lustudentsettings.h"
 #include "model/lustudentdatamanager.h"
 #include "widgets/lumessagebox.h"
