@@ -367,6 +367,10 @@ void TestClassroomController::companionOnFullDisk()
                     .contains(QStringLiteral("LuStudentWebSocktController 本地存储空间不足或不可写")));
     // Nothing half-written is left.
     QVERIFY(QDir(LuPathManager::instance()->privateTempDir()).entryList({ "Companion-*" }, QDir::Files).isEmpty());
+    // The entry and leave reports follow the engine log, which could not be copied into the blocked
+    // folder: both are answered before the next case counts reports.
+    QTRY_COMPARE(reports(3).size(), 1);
+    QTRY_COMPARE(reports(4).size(), 1);
 }
 
 void TestClassroomController::errorAnswers_data()
