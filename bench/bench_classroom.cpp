@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QVariant>
 
-#include "classroom/luwebsocketframesplitter.h"
+#include "connection/luwebsocketframesplitter.h"
 #include "model/lujsoncodec.h"
 #include "model/luwebsocketlogindata.h"
 

@@ -30,10 +30,10 @@
 
 #include "app/lumainwindow.h"
 #include "classfixture.h"
-#include "classroom/agoraobject.h"
-#include "classroom/lustudentlivecontroller.h"
-#include "classroom/lustudentwebsocktcontroller.h"
-#include "classroom/luwebsocketclient.h"
+#include "engine/agoraobject.h"
+#include "live/lustudentlivecontroller.h"
+#include "connection/lustudentwebsocktcontroller.h"
+#include "connection/luwebsocketclient.h"
 #include "core/lustudentsettings.h"
 #include "core/threadmanager.h"
 

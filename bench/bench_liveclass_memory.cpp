@@ -33,9 +33,9 @@
 
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
-#include "classroom/agoraobject.h"
-#include "classroom/lustudentlivecontroller.h"
-#include "classroom/lustudentwebsocktcontroller.h"
+#include "engine/agoraobject.h"
+#include "live/lustudentlivecontroller.h"
+#include "connection/lustudentwebsocktcontroller.h"
 #include "classroomroutes.h"
 #include "classroomservice.h"
 #include "core/luserversettings.h"

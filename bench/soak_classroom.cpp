@@ -26,10 +26,10 @@
 
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
-#include "classroom/lustudentlivecontroller.h"
-#include "classroom/lustudentwebsocktcontroller.h"
+#include "live/lustudentlivecontroller.h"
+#include "connection/lustudentwebsocktcontroller.h"
 #include "classroomroutes.h"
-#include "classroom/classroomsetup.h"
+#include "connection/classroomsetup.h"
 #include "classroomservice.h"
 #include "core/lupathmanager.h"
 #include "core/lustudentsettings.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "classroom/luwebsocketframesplitter.h"
+#include "connection/luwebsocketframesplitter.h"
 #include "fuzzsupport.h"
 #include "model/lujsoncodec.h"
 #include "model/luwebsocketlogindata.h"

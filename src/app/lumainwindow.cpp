@@ -5,9 +5,12 @@
 #include <QScreen>
 
 #include "app/lucentralwidget.h"
-#include "classroom/luanimationwidget.h"
+#include "core/globalsignal.h"
 #include "core/lustudentsettings.h"
+#include "live/luanimationwidget.h"
+#include "live/lustudentlivecontroller.h"
 #include "platform/system/lukeepawake.h"
+#include "widgets/ludialoghost.h"
 #include "widgets/lumessagebox.h"
 #include "widgets/lupagewaitwidget.h"
 
@@ -21,6 +24,12 @@ LuMainWindow::LuMainWindow(QWidget* parent)
     // Neither the display nor the system may sleep during a lesson; never withdrawn.
     LuKeepAwake::request(LuKeepAwake::Continuous | LuKeepAwake::SystemRequired | LuKeepAwake::DisplayRequired);
     LuAnimationWidget::instance()->setParent(this);
+    // The kit and the service know no screen: the kit centres on the registered window, the
+    // service tells through the signal hub.
+    LuDialogHost::setWindow(this);
+    connect(GlobalSignal::instance(), &GlobalSignal::leaveClassRequested, this,
+        [] { LuStudentLiveController::instance()->quit(); });
+    connect(GlobalSignal::instance(), &GlobalSignal::signedOut, this, [this] { setCurrentPage(0); });
 }
 
 LuMainWindow::~LuMainWindow() = default;

@@ -3,9 +3,9 @@
 #include <QStackedWidget>
 
 #include "frame/lustudentwidget.h"
-#include "classroom/lulivecontainwidget.h"
-#include "classroom/lustudentlivewidget.h"
-#include "classroom/luwebchannelbridgecontroller.h"
+#include "live/lulivecontainwidget.h"
+#include "live/lustudentlivewidget.h"
+#include "web/luwebchannelbridgecontroller.h"
 #include "homework/luprepareplayerwidget.h"
 #include "model/lustudentdatamanager.h"
 #include "signin/lustudentloginwidget.h"

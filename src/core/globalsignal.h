@@ -24,6 +24,11 @@ signals:
     // Restarts the homework.
     void startSubject();
     void startDeviceTest();
+    // The service refused the student's token: a running class ends at once, while the student's
+    // records are still there to close it with.
+    void leaveClassRequested();
+    // The student was signed out (token and records forgotten): the sign-in page comes up.
+    void signedOut();
 
 private:
     friend class LuSingleton<GlobalSignal>;

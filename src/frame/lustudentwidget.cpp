@@ -3,7 +3,7 @@
 #include <QStackedWidget>
 
 #include "frame/lustudentleftwidget.h"
-#include "classroom/agoraobject.h"
+#include "engine/agoraobject.h"
 #include "core/globalsignal.h"
 #include "homework/lustudentafterclasswidget.h"
 #include "mine/lustudentminecontroller.h"

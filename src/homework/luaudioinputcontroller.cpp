@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "classroom/luskegnevaluation.h"
+#include "live/luskegnevaluation.h"
 #include "core/threadmanager.h"
 #include "homework/audioinfo.h"
 #include "homework/lump3encoder.h"

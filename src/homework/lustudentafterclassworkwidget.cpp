@@ -65,6 +65,11 @@ LuStudentAfterClassWorkWidget::LuStudentAfterClassWorkWidget(QWidget* parent)
         &LuStudentAfterClassWorkWidget::startCurrentSubject);
     connect(m_resultWidget, &LuStudentWorkResultWidget::nextButtonClicked, this,
         &LuStudentAfterClassWorkWidget::nextButtonClicked);
+    // The pages do not know their owner: they ask to go back, the work area knows where to.
+    connect(m_problemWidget, &LuStudentWorkProblemWidget::returnRequested, this,
+        &LuStudentAfterClassWorkWidget::returnByOrigin);
+    connect(m_evaluateWidget, &LuStudentWorkEvaluateWidget::returnRequested, this,
+        &LuStudentAfterClassWorkWidget::returnByOrigin);
     connect(m_evaluateWidget->tryAgainButton(), &LuChartletButton::clicked, this,
         [this] { getSubjectInfoListFinished(true); });
     connect(m_titleWidget, &LuNTitleWidget::sigLeftButtonClick, this,

@@ -12,7 +12,6 @@
 #include "homework/luhomeworkmedia.h"
 #include "homework/lumediaplayercontroller.h"
 #include "homework/lustarscorewidget.h"
-#include "homework/lustudentafterclassworkwidget.h"
 #include "homework/lustudentafterclasscontroller.h"
 #include "homework/luworkplayerwidget.h"
 #include "model/lustudentdatamanager.h"
@@ -80,7 +79,7 @@ LuStudentWorkEvaluateWidget::LuStudentWorkEvaluateWidget(QWidget* parent)
         if (player->ownerWidget() == m_playerWidget)
             player->setPosition(ms);
     });
-    connect(m_doneButton, &LuChartletButton::clicked, this, &LuStudentAfterClassWorkWidget::returnByOrigin);
+    connect(m_doneButton, &LuChartletButton::clicked, this, &LuStudentWorkEvaluateWidget::returnRequested);
     connect(LuStudentAfterClassController::instance(), &LuStudentAfterClassController::updateHomeworkDetailFinished,
         this, &LuStudentWorkEvaluateWidget::updateHomeworkDetailFinished);
     connect(m_shareButton, &QPushButton::clicked, this, &LuStudentWorkEvaluateWidget::showShareDialog);

@@ -36,6 +36,10 @@ public slots:
     void updateHomeworkDetailFinished(bool ok, int code, const QString& message);
     void showShareDialog();
 
+signals:
+    // "完成": the work area goes back to where the homework was opened.
+    void returnRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

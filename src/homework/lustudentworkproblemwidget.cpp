@@ -6,11 +6,10 @@
 #include <QtDebug>
 
 #include "app/lumainwindow.h"
-#include "classroom/lumicrophoneanimation.h"
+#include "live/lumicrophoneanimation.h"
 #include "homework/luaudioinputcontroller.h"
 #include "homework/luhomeworkmedia.h"
 #include "homework/lurecordingfiles.h"
-#include "homework/lustudentafterclassworkwidget.h"
 #include "homework/lumediaplayercontroller.h"
 #include "homework/lustudentworkexamplewidget.h"
 #include "homework/luworkquestionwidget.h"
@@ -195,7 +194,7 @@ void LuStudentWorkProblemWidget::checkRecordFinished()
     store->setHomeworkRunning(false);
     // The homework is over: none of its recordings is handed in.
     LuRecordingFiles::removeAll();
-    LuStudentAfterClassWorkWidget::returnByOrigin();
+    emit returnRequested();
 }
 
 void LuStudentWorkProblemWidget::layoutChildren()

@@ -26,6 +26,9 @@ public:
 signals:
     // The answer is recorded (also sent when the microphone cannot be opened).
     void subjectFinished();
+    // The evaluation failed and the homework is over: the work area goes back to where it was
+    // opened.
+    void returnRequested();
 
 public slots:
     void playerStop(QWidget* owner);

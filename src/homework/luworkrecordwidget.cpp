@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "classroom/lumicrophoneanimation.h"
+#include "live/lumicrophoneanimation.h"
 #include "homework/luworkbubblewidget.h"
 
 LuWorkRecordWidget::LuWorkRecordWidget(QWidget* parent)

@@ -1,6 +1,6 @@
 #include "mine/lustudentmineagreementwidget.h"
 
-#include "classroom/luwebengineview.h"
+#include "web/luwebengineview.h"
 #include "core/lulogger.h"
 #include "core/luserversettings.h"
 #include "widgets/luntitlewidget.h"

@@ -1,8 +1,8 @@
 #include "mine/lustudentminecourseplanwidget.h"
 
-#include "classroom/lustudentwecodeerrordelegate.h"
-#include "classroom/lutrustedorigins.h"
-#include "classroom/luwebengineview.h"
+#include "web/lustudentwecodeerrordelegate.h"
+#include "web/lutrustedorigins.h"
+#include "web/luwebengineview.h"
 #include "core/lulogger.h"
 #include "core/luserversettings.h"
 #include "core/lustudentsettings.h"

@@ -3,8 +3,8 @@
 #include <QHideEvent>
 
 #include "app/lumainwindow.h"
-#include "classroom/ludevicetestwidget.h"
-#include "classroom/luspeakertestwidget.h"
+#include "devicetest/ludevicetestwidget.h"
+#include "devicetest/luspeakertestwidget.h"
 #include "model/lustudentdatamanager.h"
 #include "widgets/lumessagebox.h"
 #include "widgets/luntitlewidget.h"

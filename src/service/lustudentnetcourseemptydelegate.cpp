@@ -1,6 +1,5 @@
 #include "service/lustudentnetcourseemptydelegate.h"
 
-#include "app/lumainwindow.h"
 #include "core/globalsignal.h"
 #include "service/lustudentnettokenerrordelegate.h"
 #include "widgets/lumessagebox.h"
@@ -14,16 +13,14 @@ void LuStudentNetCourseEmptyDelegate::onError(bool ok, int errorCode, const QStr
 {
     Q_UNUSED(errorMessage)
     if (errorCode == s_courseEmptyCode) {
-        if (LuMessageBox::showMessage(
-                QStringLiteral("课时已经不够啦，快去购课吧!"), QStringLiteral("购课"), LuMainWindow::instance())) {
+        if (LuMessageBox::showMessage(QStringLiteral("课时已经不够啦，快去购课吧!"), QStringLiteral("购课"))) {
             emit GlobalSignal::instance()->userActionButtonClick(LuUserActionMine);
             emit GlobalSignal::instance()->mineMenuButtonClick(LuMineLessonHoursPage);
         }
         return;
     }
     if (!ok) {
-        LuMessageBox::showMessage(
-            QStringLiteral("网络开小差了，请检查网络设置。"), QStringLiteral("确定"), LuMainWindow::instance());
+        LuMessageBox::showMessage(QStringLiteral("网络开小差了，请检查网络设置。"), QStringLiteral("确定"));
         return;
     }
     // The token-error delegate has already told the student and signed out: a second dialog about
@@ -31,5 +28,5 @@ void LuStudentNetCourseEmptyDelegate::onError(bool ok, int errorCode, const QStr
     if (errorCode == LuStudentNetTokenErrorDelegate::s_tokenErrorCode)
         return;
     if (errorCode >= 1)
-        LuMessageBox::showMessage(QStringLiteral("进入课堂失败!"), QStringLiteral("确认"), LuMainWindow::instance());
+        LuMessageBox::showMessage(QStringLiteral("进入课堂失败!"), QStringLiteral("确认"));
 }

@@ -2,8 +2,7 @@
 
 #include <QDebug>
 
-#include "app/lumainwindow.h"
-#include "classroom/lustudentlivecontroller.h"
+#include "core/globalsignal.h"
 #include "core/lustudentsettings.h"
 #include "model/lustudentdatamanager.h"
 #include "widgets/lumessagebox.h"
@@ -31,13 +30,13 @@ void LuStudentNetTokenErrorDelegate::onError(bool ok, int errorCode, const QStri
     s_signingOut = true;
 
     qDebug() << "LuStudentTokenErrorDelegate::onError  errorCode: errorCode_accessToken";
-    LuMessageBox::showMessage(QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"),
-        QStringLiteral("确定"), LuMainWindow::instance());
-    LuStudentLiveController::instance()->quit();
+    LuMessageBox::showMessage(
+        QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"), QStringLiteral("确定"));
+    emit GlobalSignal::instance()->leaveClassRequested();
     LuStudentSettings::setAccessToken(QString());
     // The next account to sign in on this computer must not see this student's records.
     LuStudentDataManager::instance()->clearStudentData();
-    LuMainWindow::instance()->setCurrentPage(0);
+    emit GlobalSignal::instance()->signedOut();
 
     s_signingOut = false;
 }

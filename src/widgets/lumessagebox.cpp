@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/lumainwindow.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/ludialoghost.h"
 #include "widgets/lunwidget.h"
 
 namespace {
@@ -103,11 +103,11 @@ int LuMessageBox::run(QPointer<LuMessageBox>& shared, const std::function<void(L
     QPointer<LuMessageBox> box;
     bool own = false;
     if (!shared) {
-        shared = new LuMessageBox(LuMainWindow::instance());
+        shared = new LuMessageBox(LuDialogHost::window());
         box = shared;
     } else if (shared->isVisible()) {
         // The shared dialog is waiting for the user in an outer exec(): leave it alone.
-        box = new LuMessageBox(LuMainWindow::instance());
+        box = new LuMessageBox(LuDialogHost::window());
         own = true;
     } else {
         box = shared;

@@ -16,8 +16,8 @@ class LuChartletButton;
 // scaled with it. Callers use the static functions; each keeps one dialog of its own and reuses it.
 //
 // Contracts of the static functions:
-// - Every dialog belongs to the main window (LuMainWindow::instance()); the parent argument is accepted for
-//   the callers' convenience and not used, so no dialog can outlive a short-lived first caller.
+// - Every dialog belongs to the window registered with LuDialogHost (the main window); the parent argument is
+//   accepted for the callers' convenience and not used, so no dialog can outlive a short-lived first caller.
 // - When the function's dialog is already open (a call from a nested event loop, e.g. a timer or a network
 //   reply while the user still looks at the first prompt), the nested call runs a fresh dialog of its own
 //   and deletes it afterwards: the open prompt keeps its texts and its answer.

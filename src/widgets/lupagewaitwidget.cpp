@@ -6,11 +6,11 @@
 #include <QPropertyAnimation>
 #include <QStyleOption>
 
-#include "app/lumainwindow.h"
+#include "widgets/ludialoghost.h"
 
 LuPageWaitWidget* LuPageWaitWidget::createInstance()
 {
-    return new LuPageWaitWidget(LuMainWindow::instance());
+    return new LuPageWaitWidget(LuDialogHost::window());
 }
 
 LuPageWaitWidget::LuPageWaitWidget(QWidget* parent)

@@ -9,7 +9,7 @@ class QPropertyAnimation;
 
 // The wait overlay: a frameless tool window owned by the main window that veils the page area and
 // turns a spinner picture while the user waits. Left clicks on it are swallowed. instance() creates it
-// with the main window as parent; it goes with the main window.
+// with the window registered with LuDialogHost (the main window) as parent; it goes with that window.
 class LuPageWaitWidget : public QWidget, public LuSingleton<LuPageWaitWidget> {
     Q_OBJECT
     Q_PROPERTY(int rotate READ rotate WRITE setRotate)

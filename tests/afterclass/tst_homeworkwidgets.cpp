@@ -7,7 +7,7 @@
 
 #include <limits>
 
-#include "classroom/lumicrophoneanimation.h"
+#include "live/lumicrophoneanimation.h"
 #include "homework/luperfromanceitemwidget.h"
 #include "homework/luplayerbutton.h"
 #include "homework/lustudentworkexamplewidget.h"

@@ -13,7 +13,7 @@
 #include "app/lumainwindow.h"
 #include "app/lustudentcentralwidget.h"
 #include "app/lutitlewidget.h"
-#include "classroom/luanimationwidget.h"
+#include "live/luanimationwidget.h"
 #include "core/lustudentsettings.h"
 #include "platform/rtc/lurtcvideowindow.h"
 #include "platform/system/lukeepawake.h"

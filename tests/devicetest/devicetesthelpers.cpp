@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "classroom/agoraevent.h"
-#include "classroom/agoraobject.h"
+#include "engine/agoraevent.h"
+#include "engine/agoraobject.h"
 #include "core/luserversettings.h"
 #include "support/messageboxdriver.h"
 #include "widgets/lumessagebox.h"

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "app/lumainwindow.h"
-#include "classroom/agoraevent.h"
-#include "classroom/agoraobject.h"
-#include "classroom/lucameratestwidget.h"
-#include "classroom/lumicphonetestwidget.h"
-#include "classroom/luspeakertestwidget.h"
+#include "engine/agoraevent.h"
+#include "engine/agoraobject.h"
+#include "devicetest/lucameratestwidget.h"
+#include "devicetest/lumicphonetestwidget.h"
+#include "devicetest/luspeakertestwidget.h"
 #include "core/lustudentsettings.h"
 #include "devicetesthelpers.h"
 #include "platform/rtc/lurtcdevicewatcher.h"

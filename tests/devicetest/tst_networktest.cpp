@@ -8,9 +8,9 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
-#include "classroom/agoraevent.h"
-#include "classroom/agoraobject.h"
-#include "classroom/lunetworktestwidget.h"
+#include "engine/agoraevent.h"
+#include "engine/agoraobject.h"
+#include "devicetest/lunetworktestwidget.h"
 #include "core/lustudentsettings.h"
 #include "devicetesthelpers.h"
 #include "localservice.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "classroom/luskegnevaluation.h"
+#include "live/luskegnevaluation.h"
 #include "core/lupathmanager.h"
 #include "core/threadmanager.h"
 #include "homework/luaudioinputcontroller.h"

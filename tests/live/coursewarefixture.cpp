@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-#include "classroom/lucoursewidget.h"
-#include "classroom/lulivecontainwidget.h"
-#include "classroom/lustudentlivewidget.h"
-#include "classroom/luwebengineview.h"
+#include "live/lucoursewidget.h"
+#include "live/lulivecontainwidget.h"
+#include "live/lustudentlivewidget.h"
+#include "web/luwebengineview.h"
 #include "core/luserversettings.h"
 #include "model/lustudentdatamanager.h"
 

@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
-#include "classroom/luwebengineview.h"
+#include "web/luwebengineview.h"
 #include "coursewareroutes.h"
 
 QVariant CoursewarePage::evaluate(LuWebEngineView* view, const QString& script, int timeoutMs)

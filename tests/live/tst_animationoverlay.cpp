@@ -3,11 +3,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "classroom/agoraobject.h"
-#include "classroom/luanimationwidget.h"
-#include "classroom/lumicrophoneanimation.h"
-#include "classroom/lupngsanimation.h"
-#include "classroom/luvolumeanimation.h"
+#include "engine/agoraobject.h"
+#include "live/luanimationwidget.h"
+#include "live/lumicrophoneanimation.h"
+#include "live/lupngsanimation.h"
+#include "live/luvolumeanimation.h"
 #include "support/testaudio.h"
 
 // The classroom animation overlay: each effect with its frames, duration, prompt and end.

@@ -7,7 +7,7 @@
 
 #include "app/lucentralwidget.h"
 #include "app/lumainwindow.h"
-#include "classroom/luwebengineview.h"
+#include "web/luwebengineview.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
 #include "core/lustudentsettings.h"

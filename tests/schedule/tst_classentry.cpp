@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "app/lumainwindow.h"
-#include "classroom/lustudentlivecontroller.h"
-#include "classroom/lustudentwebsocktcontroller.h"
+#include "live/lustudentlivecontroller.h"
+#include "connection/lustudentwebsocktcontroller.h"
 #include "classroomroutes.h"
 #include "core/globalsignal.h"
 #include "core/luenginelogcopy.h"

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "classroom/agoraobject.h"
+#include "engine/agoraobject.h"
 #include "core/luserversettings.h"
 #include "platform/rtc/lurtcengine.h"
 #include "signin/lunlineedit.h"

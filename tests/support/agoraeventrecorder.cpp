@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QtTest>
 
-#include "classroom/agoraevent.h"
+#include "engine/agoraevent.h"
 
 QList<AgoraEventRecorder::Entry> AgoraEventRecorder::entriesOf(int type) const
 {

@@ -10,6 +10,7 @@
 #include "app/lumainwindow.h"
 #include "support/messageboxdriver.h"
 #include "support/screenshot.h"
+#include "widgets/ludialoghost.h"
 #include "widgets/lumessagebox.h"
 
 namespace {
@@ -86,6 +87,7 @@ private slots:
     void escapeLeavesNoRunningTimer();
     void nestedCallLeavesTheOpenDialogAlone();
     void dialogsBelongToTheMainWindow();
+    void dialogsFollowTheRegisteredWindow();
     void screenshots_data();
     void screenshots();
 };
@@ -380,6 +382,34 @@ void TestMessageBox::dialogsBelongToTheMainWindow()
     QVERIFY(LuMessageBox::showMessage(QStringLiteral("二"), QStringLiteral("好"), &other));
     QCOMPARE(second.data(), first.data());
     QCOMPARE(second->parentWidget(), static_cast<QWidget*>(LuMainWindow::instance()));
+}
+
+void TestMessageBox::dialogsFollowTheRegisteredWindow()
+{
+    // The main window registered itself when it was built.
+    QCOMPARE(LuDialogHost::window(), static_cast<QWidget*>(LuMainWindow::instance()));
+
+    // A dialog made while another window is registered belongs to that one: a nested call, which
+    // makes a dialog of its own while the shared one is open.
+    auto* host = new QWidget;
+    LuDialogHost::setWindow(host);
+    QPointer<LuMessageBox> outer;
+    QPointer<QWidget> innerParent;
+    LuMessageBoxDriver::whenShown([&](LuMessageBox* box) {
+        outer = box;
+        LuMessageBoxDriver::pressWhenShown(
+            QStringLiteral("wideButton"), [&](LuMessageBox* nested) { innerParent = nested->parentWidget(); }, 5000,
+            box);
+        LuMessageBox::showMessage(QStringLiteral("二"), QStringLiteral("好"));
+        LuMessageBoxDriver::press(outer, QStringLiteral("wideButton"));
+    });
+    QVERIFY(LuMessageBox::showMessage(QStringLiteral("一"), QStringLiteral("好")));
+    QCOMPARE(innerParent.data(), host);
+
+    // A deleted window is not handed out: the kit's windows then have no parent.
+    delete host;
+    QVERIFY(!LuDialogHost::window());
+    LuDialogHost::setWindow(LuMainWindow::instance());
 }
 
 void TestMessageBox::screenshots_data()

@@ -1,6 +1,0 @@
-#include "classroom/lustudentwegetdatadelegate.h"
-
-LuStudentWEGetDataDelegate::LuStudentWEGetDataDelegate(QObject* parent)
-    : LuJSPromptGetDataDelegate(parent)
-{
-}

@@ -1,8 +1,0 @@
-#include "classroom/luurltranslate.h"
-
-#include <QString>
-
-bool LuUrlTranslate::translate(const QString& url)
-{
-    return !url.contains(QLatin1String("schedule://")) && !url.contains(QLatin1String("classroom://"));
-}

@@ -1,0 +1,6 @@
+#include "web/lustudentwegetdatadelegate.h"
+
+LuStudentWEGetDataDelegate::LuStudentWEGetDataDelegate(QObject* parent)
+    : LuJSPromptGetDataDelegate(parent)
+{
+}
