@@ -48,17 +48,41 @@ void LuStudentCentralWidget::buildRemainingPages()
     emit pagesBuilt();
 }
 
-void LuStudentCentralWidget::paintEvent(QPaintEvent* event)
+void LuStudentCentralWidget::showEvent(QShowEvent* event)
 {
-    LuCentralWidget::paintEvent(event);
-    // Once the window's first picture is on the screen (not a paint into a window still on its way
-    // there), the rest of the pages follow at the next turn of the event loop. The student frame
-    // among them starts the real-time engine, and the account area brings up the web engine.
-    const QWindow* handle = window()->windowHandle();
-    if (!m_buildQueued && !hasAllPages() && handle && handle->isExposed()) {
-        m_buildQueued = true;
-        QTimer::singleShot(0, this, &LuStudentCentralWidget::buildRemainingPages);
+    LuCentralWidget::showEvent(event);
+    // Once the window's first picture is on the screen, the rest of the pages follow at the next
+    // turn of the event loop. The student frame among them starts the real-time engine, and the
+    // account area brings up the web engine. A window is painted and put on the screen while its
+    // first expose is delivered; a paint before that one (into a window still on its way) may be
+    // the only one, so the expose itself is what is waited for.
+    QWindow* handle = window()->windowHandle();
+    if (m_buildQueued || hasAllPages() || !handle)
+        return;
+    if (handle->isExposed())
+        queueRemainingPages();
+    else
+        handle->installEventFilter(this);
+}
+
+bool LuStudentCentralWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose) {
+        auto* handle = qobject_cast<QWindow*>(watched);
+        if (handle && handle->isExposed()) {
+            handle->removeEventFilter(this);
+            queueRemainingPages();
+        }
     }
+    return LuCentralWidget::eventFilter(watched, event);
+}
+
+void LuStudentCentralWidget::queueRemainingPages()
+{
+    if (m_buildQueued || hasAllPages())
+        return;
+    m_buildQueued = true;
+    QTimer::singleShot(0, this, &LuStudentCentralWidget::buildRemainingPages);
 }
 
 QWidget* LuStudentCentralWidget::page(int page)

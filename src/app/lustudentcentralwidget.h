@@ -37,9 +37,12 @@ signals:
     void pagesBuilt();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void queueRemainingPages();
+
     LuStudentLoginWidget* m_loginWidget = nullptr;
     LuStudentWidget* m_studentWidget = nullptr;
     LuStudentLiveWidget* m_liveWidget = nullptr;
