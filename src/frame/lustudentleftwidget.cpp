@@ -35,6 +35,11 @@ LuStudentLeftWidget::LuStudentLeftWidget(QWidget* parent)
     qRegisterMetaType<UserData>("UserData&");
     connect(LuStudentDataManager::instance(), &LuStudentDataManager::userDataChanged, this,
         &LuStudentLeftWidget::userDataChanged);
+    // A bar made after a sign-in (the student frame comes once the window is up, and a saved
+    // sign-in may have been answered first) shows the student already stored.
+    UserData stored = LuStudentDataManager::instance()->userData();
+    if (stored.id != -1)
+        userDataChanged(stored);
     connect(m_headImageView, &LuImageView::netPictureDownLoadFinished, this, &LuStudentLeftWidget::copyHeadImage);
 }
 

@@ -38,6 +38,10 @@ LuStudentMineInformationWidget::LuStudentMineInformationWidget(QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &LuStudentMineInformationWidget::saveButtonClicked);
     connect(LuStudentDataManager::instance(), &LuStudentDataManager::userDataChanged, this,
         &LuStudentMineInformationWidget::refill);
+    // Made after a sign-in: the student already stored counts as heard of.
+    const UserData stored = LuStudentDataManager::instance()->userData();
+    if (stored.id != -1)
+        refill(stored);
 }
 
 void LuStudentMineInformationWidget::refill(const UserData& data)

@@ -33,6 +33,10 @@ LuStudentMineMenuWidget::LuStudentMineMenuWidget(QWidget* parent)
     connect(m_logoutButton, &QPushButton::clicked, this, &LuStudentMineMenuWidget::askLogout);
     connect(LuStudentDataManager::instance(), &LuStudentDataManager::userDataChanged, this,
         &LuStudentMineMenuWidget::userDataChanged);
+    // Made after a sign-in: the student already stored counts as heard of.
+    const UserData stored = LuStudentDataManager::instance()->userData();
+    if (stored.id != -1)
+        userDataChanged(stored);
 }
 
 void LuStudentMineMenuWidget::userDataChanged(const UserData& data)

@@ -43,6 +43,10 @@ LuStudentMineRecordWidget::LuStudentMineRecordWidget(QWidget* parent)
         [this] { emit sigChangeStackedWidget(LuMineClassDetailPage); });
     connect(controller, &LuStudentMineController::sigGetCourseRecordListFinished, this,
         &LuStudentMineRecordWidget::courseRecordListFinished);
+    // Made after a sign-in: the student already stored counts as heard of.
+    const UserData stored = LuStudentDataManager::instance()->userData();
+    if (stored.id != -1)
+        userDataChange(stored);
 }
 
 void LuStudentMineRecordWidget::userDataChange(const UserData& data)

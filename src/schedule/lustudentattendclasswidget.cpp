@@ -21,6 +21,8 @@
 namespace {
 constexpr int EnterWindowSeconds = 600;
 constexpr int DaySeconds = 86400;
+// The longest the timer sleeps in one go; it sleeps again when it woke early.
+constexpr qint64 LongestSleepMs = 3600 * 1000;
 const QString kAttendImages = QStringLiteral(":/images/student/attendClass/");
 
 QPushButton* pageButton(QWidget* parent, const QString& name, const QString& picture)
@@ -58,6 +60,19 @@ int dayOfMonth(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("dd")).toInt();
 }
+
+// Seconds of the clock from `now` until the day word before a lesson's start time can change: the
+// next midnight, or the start coming within three, two or one days.
+qint64 secondsToDayWordChange(qint64 start, qint64 now)
+{
+    qint64 seconds = QDateTime::fromSecsSinceEpoch(now).date().addDays(1).startOfDay().toSecsSinceEpoch() - now;
+    for (const qint64 days : { 1, 2, 3 }) {
+        const qint64 beyond = start - now - days * DaySeconds;
+        if (beyond > 0)
+            seconds = qMin(seconds, beyond);
+    }
+    return qMax<qint64>(1, seconds);
+}
 } // namespace
 
 LuStudentAttendClassWidget::LuStudentAttendClassWidget(QWidget* parent)
@@ -94,10 +109,16 @@ LuStudentAttendClassWidget::LuStudentAttendClassWidget(QWidget* parent)
     m_periodWarningWidget->setRightText(QStringLiteral("前往购课"), 20, Qt::black);
     m_periodWarningWidget->hide();
 
+    // The count-down lowers the difference once a second, but the page shows it in whole minutes
+    // until the last minute, and as a start time before the last ten: the timer wakes only for
+    // the seconds at which the text or the buttons change, and the seconds between count all the
+    // same (currentDiffTimeSec).
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("countDownTimer"));
     m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(true);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &LuStudentAttendClassWidget::timeout);
+    connect(m_timer, &QTimer::timeout, this, &LuStudentAttendClassWidget::countDown);
 
     m_errorPage = new LuErrorHintWidget(this);
     m_errorPage->setObjectName(QStringLiteral("errorPage"));
@@ -232,7 +253,45 @@ void LuStudentAttendClassWidget::deviceTestWarningWidgetRightButtonClick()
 
 void LuStudentAttendClassWidget::timeout()
 {
-    --m_currentDiffTimeSec;
+    takeOffDueSeconds();
+    m_currentDiffTimeSec = int(qMax<qint64>(INT_MIN, qint64(m_currentDiffTimeSec) - 1));
+    updateTimeView();
+}
+
+int LuStudentAttendClassWidget::currentDiffTimeSec() const
+{
+    return int(qMax<qint64>(INT_MIN, qint64(m_currentDiffTimeSec) - secondsDue()));
+}
+
+qint64 LuStudentAttendClassWidget::secondsDue() const
+{
+    return m_countClock.isValid() ? m_countClock.elapsed() / 1000 - m_secondsTakenOff : 0;
+}
+
+void LuStudentAttendClassWidget::takeOffDueSeconds()
+{
+    const qint64 due = secondsDue();
+    m_currentDiffTimeSec = int(qMax<qint64>(INT_MIN, qint64(m_currentDiffTimeSec) - due));
+    m_secondsTakenOff += due;
+}
+
+void LuStudentAttendClassWidget::wakeIn(qint64 seconds)
+{
+    if (!m_countClock.isValid()) {
+        m_countClock.start();
+        m_secondsTakenOff = 0;
+    }
+    m_wakeSecond = m_secondsTakenOff + seconds;
+    m_timer->start(int(qBound<qint64>(0, m_wakeSecond * 1000 - m_countClock.elapsed(), LongestSleepMs)));
+}
+
+void LuStudentAttendClassWidget::countDown()
+{
+    // Woken before its second (a long sleep is taken in parts): sleep on.
+    if (m_countClock.elapsed() < m_wakeSecond * 1000) {
+        m_timer->start(int(qMin(m_wakeSecond * 1000 - m_countClock.elapsed(), LongestSleepMs)));
+        return;
+    }
     updateTimeView();
 }
 
@@ -281,7 +340,9 @@ void LuStudentAttendClassWidget::updateData()
     const qint64 now = clockNow();
     m_currentDiffTimeSec = int(qBound<qint64>(INT_MIN, start - now, INT_MAX));
     qDebug() << "classTime:" << start << "serverTime:" << now << "mCurrentDiffTimeSec:" << m_currentDiffTimeSec;
-    m_timer->start(1000);
+    // The count starts again from here; updateTimeView sets the timer.
+    m_countClock.start();
+    m_secondsTakenOff = 0;
     if (lesson.remainLessonCnt >= 2)
         m_periodWarningWidget->hide();
     else
@@ -291,14 +352,19 @@ void LuStudentAttendClassWidget::updateData()
 
 void LuStudentAttendClassWidget::updateTimeView()
 {
+    takeOffDueSeconds();
+    // Nothing the timer could change until the page is filled anew (updateData).
     if (isErrorPageVisible() || isNullHintPageVisible()) {
         disableButtons();
+        m_timer->stop();
         return;
     }
     const int i = m_pager->currentIndex();
     const LuCourseBriefInfoList& lessons = m_pager->courseBriefInfoList();
-    if (i >= lessons.size())
+    if (i >= lessons.size()) {
+        m_timer->stop();
         return;
+    }
     const LuCourseBriefInfo lesson = lessons.at(i);
     const int d = m_currentDiffTimeSec;
     const int duration = lessonDuration(lesson);
@@ -306,6 +372,8 @@ void LuStudentAttendClassWidget::updateTimeView()
         m_prepareButton->setEnabled(false);
         m_enterButton->setEnabled(true);
         setTipText(QStringLiteral("正在上课中"));
+        // Until the lesson is over.
+        wakeIn(qint64(d) + duration + 1);
     } else if (d < -duration) {
         m_prepareButton->setEnabled(false);
         m_enterButton->setEnabled(false);
@@ -316,13 +384,19 @@ void LuStudentAttendClassWidget::updateTimeView()
         // Follow the card that moved into view at once.
         if (m_pager->currentIndex() < m_pager->count())
             updateData();
+        else
+            m_timer->stop();
     } else if (d <= EnterWindowSeconds) {
         m_prepareButton->setEnabled(true);
         m_enterButton->setEnabled(true);
-        if (d > 60)
+        if (d > 60) {
             setTipText(QStringLiteral("距离上课%1分钟").arg(d / 60));
-        else
+            // Until the minute shown goes down, or the last minute shows its seconds.
+            wakeIn(d >= 120 ? d - (d / 60 * 60 - 1) : d - 60);
+        } else {
             setTipText(QStringLiteral("距离上课%1秒").arg(d));
+            wakeIn(1);
+        }
     } else {
         m_prepareButton->setEnabled(true);
         m_enterButton->setEnabled(false);
@@ -339,6 +413,10 @@ void LuStudentAttendClassWidget::updateTimeView()
         else if (c - 2 == v && g <= 3 * DaySeconds)
             day = QStringLiteral("后天");
         setTipText(QStringLiteral("上课时间: ") + day + lesson.startTime);
+        // Until the last ten minutes, or until the day word can change. That clock is read now,
+        // between two seconds of the count-down, and may turn its second before the next one:
+        // the timer wakes one second early, and again when nothing changed yet.
+        wakeIn(qMin<qint64>(qint64(d) - EnterWindowSeconds, qMax<qint64>(1, secondsToDayWordChange(start, now) - 1)));
     }
 }
 

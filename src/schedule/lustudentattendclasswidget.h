@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include "model/lucoursebriefinfo.h"
@@ -25,7 +26,8 @@ public:
 
     void applyCourseBriefInfoList(const LuCourseBriefInfoList& list);
     void updatePageButtons();
-    int currentDiffTimeSec() const { return m_currentDiffTimeSec; }
+    // Seconds to the shown lesson's start, as of now: the difference counts down once a second.
+    int currentDiffTimeSec() const;
     // The id of the lesson on view, -1 when the pager holds none.
     int shownLessonId() const;
     // Whether the page shows its network-error or its empty page (whatever area is on screen).
@@ -64,6 +66,14 @@ private:
     // arrived, the computer's clock until then.
     static qint64 clockNow();
     void disableButtons();
+    // The timer's own wake-up: the seconds that passed are taken off and shown.
+    void countDown();
+    // Whole seconds of the count-down clock that passed since they were last taken off.
+    qint64 secondsDue() const;
+    void takeOffDueSeconds();
+    // The timer wakes `seconds` after the last second taken off: the next moment at which the
+    // text or the buttons can change.
+    void wakeIn(qint64 seconds);
 
     LuClassBriefWidgetView* m_pager = nullptr;
     QPushButton* m_previousPageButton = nullptr;
@@ -75,6 +85,11 @@ private:
     LuNTitleWidget* m_periodWarningWidget = nullptr;
     QTimer* m_timer = nullptr;
     int m_currentDiffTimeSec = 0;
+    // Runs from the last recomputation of the difference; a second of it is one tick of the
+    // count-down, whether or not the timer woke for it.
+    QElapsedTimer m_countClock;
+    qint64 m_secondsTakenOff = 0;
+    qint64 m_wakeSecond = 0;
     LuErrorHintWidget* m_errorPage = nullptr;
     LuNullHintWidget* m_nullHintPage = nullptr;
     // Lessons whose cards went at their end. The store keeps them, and sends them round again with

@@ -15,6 +15,7 @@
 #include "app/lutitlewidget.h"
 #include "live/luanimationwidget.h"
 #include "core/lustudentsettings.h"
+#include "platform/rtc/lurtcengine.h"
 #include "platform/rtc/lurtcvideowindow.h"
 #include "platform/system/lukeepawake.h"
 #include "platform/system/lusystemcalllog.h"
@@ -65,8 +66,33 @@ void TestMainWindow::initTestCase()
     m_window->setCentralWidget(m_central);
     QCOMPARE(m_window->centralWidget(), m_central);
     m_window->hide();
+
+    // The window comes up with the sign-in page alone; the signed-in pages and the real-time engine
+    // that the student frame starts follow once the first picture is on the screen.
+    auto* stack = m_central->findChild<QStackedWidget*>(QStringLiteral("centralStack"));
+    QVERIFY(stack);
+    QCOMPARE(stack->count(), 1);
+    QVERIFY(!m_central->hasAllPages());
+    QVERIFY(!LuRtcEngine::existing());
+    QSignalSpy built(m_central, &LuStudentCentralWidget::pagesBuilt);
+    QCoreApplication::processEvents();
+    QCOMPARE(built.count(), 0);
+
     m_window->showOnWorkArea();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(built.count() == 1 || built.wait(10000));
+    QVERIFY(m_central->hasAllPages());
+    QCOMPARE(stack->count(), 4);
+    const char* const classes[]
+        = { "LuStudentLoginWidget", "LuStudentWidget", "LuLiveContainWidget", "LuPreparePlayerWidget" };
+    for (int page = 0; page < 4; ++page)
+        QCOMPARE(stack->widget(page)->metaObject()->className(), classes[page]);
+    QVERIFY(LuRtcEngine::existing());
+    // The sign-in page stayed in front, and nothing is made twice.
+    QCOMPARE(m_central->currentPage(), 0);
+    m_central->buildRemainingPages();
+    QCOMPARE(stack->count(), 4);
+    QCOMPARE(built.count(), 1);
 }
 
 QRect TestMainWindow::pageArea() const

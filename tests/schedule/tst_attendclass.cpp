@@ -53,6 +53,8 @@ private slots:
     void bands();
     void dayWords_data();
     void dayWords();
+    void countDownWakesOnlyForChanges_data();
+    void countDownWakesOnlyForChanges();
     void endedLessonGivesWayToNext();
     void lessonUnderWayStaysCurrentWhileAway();
     void refreshKeepsTheLessonOnView_data();
@@ -180,6 +182,56 @@ void TestAttendClass::dayWords()
         info.classDate = QStringLiteral("soon");
     show({ info }, server.toSecsSinceEpoch());
     QCOMPARE(tip()->text(), text);
+}
+
+void TestAttendClass::countDownWakesOnlyForChanges_data()
+{
+    QTest::addColumn<QDateTime>("server");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("sleepMs");
+    QTest::addColumn<QString>("nextText");
+    const QDateTime start(QDate(2031, 3, 10), QTime(9, 0));
+    const auto before = [&start](int seconds) { return start.addSecs(-seconds); };
+    QTest::newRow("last minute") << before(61) << start << QStringLiteral("距离上课1分钟") << 1000
+                                 << QStringLiteral("距离上课60秒");
+    QTest::newRow("seconds") << before(30) << start << QStringLiteral("距离上课30秒") << 1000
+                             << QStringLiteral("距离上课29秒");
+    QTest::newRow("minute goes down") << before(121) << start << QStringLiteral("距离上课2分钟") << 2000
+                                      << QStringLiteral("距离上课1分钟");
+    QTest::newRow("minutes") << before(359) << start << QStringLiteral("距离上课5分钟") << 60000 << QString();
+    QTest::newRow("entry opens") << before(601) << start << QStringLiteral("上课时间: 今天09:00") << 1000
+                                 << QStringLiteral("距离上课10分钟");
+    // Hours ahead the timer sleeps an hour at most, and then again.
+    QTest::newRow("hours ahead") << before(3 * 3600) << start << QStringLiteral("上课时间: 今天09:00") << 3600000
+                                 << QString();
+    QTest::newRow("lesson ends") << start.addSecs(1800) << start << QStringLiteral("正在上课中") << 1000
+                                 << QStringLiteral("课程已结束");
+    // The day word changes at midnight; the timer wakes a second early and once more.
+    QTest::newRow("midnight") << QDateTime(QDate(2031, 3, 9), QTime(23, 59, 58)) << start
+                              << QStringLiteral("上课时间: 明天09:00") << 1000 << QStringLiteral("上课时间: 今天09:00");
+}
+
+void TestAttendClass::countDownWakesOnlyForChanges()
+{
+    // The shown text changes at the same second as with a tick every second, but the timer sleeps
+    // until the next second at which the text or the buttons change.
+    QFETCH(QDateTime, server);
+    QFETCH(QDateTime, start);
+    QFETCH(QString, text);
+    QFETCH(int, sleepMs);
+    QFETCH(QString, nextText);
+    show({ lesson(9, start) }, server.toSecsSinceEpoch());
+    QCOMPARE(tip()->text(), text);
+    auto* timer = page->findChild<QTimer*>(QStringLiteral("countDownTimer"));
+    QVERIFY(timer && timer->isActive());
+    QVERIFY2(timer->remainingTime() > sleepMs - 1000 && timer->remainingTime() <= sleepMs,
+        qPrintable(QString::number(timer->remainingTime())));
+    if (nextText.isEmpty())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(tip()->text(), nextText, sleepMs + 3000);
+    if (nextText == QStringLiteral("距离上课10分钟"))
+        QVERIFY(enterEnabled());
 }
 
 void TestAttendClass::endedLessonGivesWayToNext()
