@@ -17,6 +17,7 @@ inline void useLocalService(const lutest::LocalService& service)
 {
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), service.baseUrl());
     settings.sync();
     LuPathManager::instance();

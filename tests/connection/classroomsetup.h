@@ -40,6 +40,7 @@ inline void useServices(const QString& api, const QString& classroomSocket)
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setIniCodec("UTF-8");
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(QStringLiteral("TestServerInfo/serverApi"), api);
     settings.setValue(QStringLiteral("TestServerInfo/serverWebSocket"), classroomSocket);
 }

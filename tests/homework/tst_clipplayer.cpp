@@ -289,7 +289,8 @@ private slots:
             player->play();
         }
         QTRY_COMPARE_WITH_TIMEOUT(journal.count(QStringLiteral("stop(A)")), 1, 20000);
-        const int bound = soundStalls ? LuMediaPlayerController::s_endMarginMs : requestTimeoutMs;
+        // The program's timers are coarse: they may fire up to 5 % before their interval.
+        const int bound = (soundStalls ? LuMediaPlayerController::s_endMarginMs : requestTimeoutMs) * 95 / 100;
         QVERIFY2(clock.elapsed() >= bound, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(player->state(), QMediaPlayer::StoppedState);
         QVERIFY(!QTest::qWaitFor([&] { return journal.count(QStringLiteral("stop(A)")) > 1; }, 500));

@@ -34,6 +34,7 @@ bool CoursewareFixture::start()
     // The service's own H5 pages live elsewhere; the courseware is trusted through the companion file.
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), m_service.baseUrl());
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverPurchase"),
         QStringLiteral("https://purchase.invalid"));

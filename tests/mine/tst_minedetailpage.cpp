@@ -134,6 +134,7 @@ void TestMineDetailPage::initTestCase()
     QVERIFY(m_service.start());
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), m_service.baseUrl());
     settings.sync();
     LuPathManager::instance();

@@ -123,6 +123,7 @@ void TestMinePages::initTestCase()
     QVERIFY(m_service.start());
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), m_service.baseUrl());
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverPurchase"), m_service.baseUrl());
     settings.sync();
@@ -211,10 +212,11 @@ void TestMinePages::pagesAndTheirRequests()
 
 void TestMinePages::rewardTileFollowsUserRecord()
 {
+    // A menu made after the sign-in shows the student already stored.
     LuStudentMineMenuWidget menu;
     LuPersonalMenuButton* reward = menu.button(LuMineRewardOverviewPage);
     QVERIFY(reward);
-    QCOMPARE(reward->number(), 999);
+    QCOMPARE(reward->number(), MineRoutes::s_awardCount);
     QCOMPARE(menu.button(LuMinePersonalInfoPage)->number(), -1);
     QCOMPARE(menu.buttons().size(), 6);
     QVERIFY(!menu.button(LuMineClassDetailPage));

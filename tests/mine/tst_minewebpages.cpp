@@ -157,6 +157,7 @@ void TestMineWebPages::setPurchaseBase(const QString& base)
 {
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverPurchase"), base);
     settings.sync();
 }

@@ -46,6 +46,7 @@ bool ScheduleFixture::start()
 
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), m_service.baseUrl());
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverWebSocket"), m_classroom.url());
     // The unanswered logins never give up within a test.

@@ -191,7 +191,8 @@ void TestPreviewPlayer::openGivesUpOnSilentServer()
     LuPlayerHandle player = player_open(url.constData(), window->winId(), options.data());
     QVERIFY(player);
     QVERIFY(sink.waitFor(LU_PLAYER_FAIL, 10000));
-    QVERIFY2(clock.elapsed() >= timeoutMs, qPrintable(QString::number(clock.elapsed())));
+    // Coarse timers may fire up to 5 % before their interval.
+    QVERIFY2(clock.elapsed() >= timeoutMs * 95 / 100, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(sink.codes, QList<quintptr>({ LU_PLAYER_FAIL }));
     player_close(player);
 }

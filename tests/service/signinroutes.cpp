@@ -29,6 +29,7 @@ QStringList SigninRoutes::samplePhones()
 
 SigninRoutes::SigninRoutes(LocalService& service)
     : m_answerTokenError(std::make_shared<std::atomic<bool>>(false))
+    , m_tokenErrorAnswers(std::make_shared<std::atomic<int>>(0))
 {
     LocalService* owner = &service;
     service.addRoute(
@@ -46,9 +47,11 @@ SigninRoutes::SigninRoutes(LocalService& service)
 
     // Set once, before the server runs: the handler reads only the shared flag.
     const std::shared_ptr<std::atomic<bool>> flag = m_answerTokenError;
-    service.server().set_pre_routing_handler([flag](const httplib::Request&, httplib::Response& response) {
+    const std::shared_ptr<std::atomic<int>> answered = m_tokenErrorAnswers;
+    service.server().set_pre_routing_handler([flag, answered](const httplib::Request&, httplib::Response& response) {
         if (!flag->load())
             return httplib::Server::HandlerResponse::Unhandled;
+        ++*answered;
         response.status = 200;
         response.set_content(failureEnvelope(s_tokenError, QStringLiteral("token invalid")).toStdString(),
             "application/json;charset=UTF-8");

@@ -24,9 +24,12 @@ public:
     explicit SigninRoutes(LocalService& service);
 
     void setAnswerAllWithTokenError(bool on);
+    // How many requests were answered with the token error since the service started.
+    int tokenErrorAnswers() const { return m_tokenErrorAnswers->load(); }
 
 private:
     std::shared_ptr<std::atomic<bool>> m_answerTokenError;
+    std::shared_ptr<std::atomic<int>> m_tokenErrorAnswers;
 };
 
 } // namespace lutest

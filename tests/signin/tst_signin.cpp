@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QScopeGuard>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpServer>
@@ -133,6 +134,7 @@ void TestSignin::setApi(const QString& api)
 {
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);
+    settings.sync();
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverApi"), api);
     settings.sync();
 }
@@ -504,8 +506,14 @@ void TestSignin::tokenErrorSignsOutOnce()
         spies.append(new QSignalSpy(request, &LuHttpRequest::requestFinishedSignal));
     }
     LuMessageBoxView seen;
-    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [&seen, this](LuMessageBox* box) {
+    const int answeredBefore = m_routes->tokenErrorAnswers();
+    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [&seen, answeredBefore, this](LuMessageBox* box) {
         seen = LuMessageBoxDriver::read(box);
+        // The notice shows at the first answer; the other two requests may still be on their way
+        // on a loaded machine, and they too are answered with the token error.
+        QDeadlineTimer deadline(10000);
+        while (m_routes->tokenErrorAnswers() < answeredBefore + 3 && !deadline.hasExpired())
+            QTest::qWait(10);
         m_routes->setAnswerAllWithTokenError(false);
     });
     for (LuHttpRequest* request : requests)
