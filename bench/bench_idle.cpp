@@ -33,6 +33,7 @@
 #include <memory>
 #include <utility>
 
+#include "benchhome.h"
 #include "app/luapplication.h"
 #include "app/lumainwindow.h"
 #include "core/lustudentsettings.h"
@@ -288,19 +289,9 @@ BENCHMARK(BM_Idle)
 
 int main(int argc, char** argv)
 {
-    // A world of its own for every process: settings, logs, caches and the runtime folder (where
-    // the program's single-copy lock lives) in a temporary home.
+    // A world of its own for every process, in a temporary home.
     QTemporaryDir home;
-    for (const char* folder : { "config", "data", "cache", "runtime", "work" })
-        QDir(home.path()).mkpath(QLatin1String(folder));
-    QFile::setPermissions(
-        home.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/runtime")).toUtf8());
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    lubench::usePrivateHome(home.path());
 
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
         QDir::setCurrent(home.path() + QStringLiteral("/work"));

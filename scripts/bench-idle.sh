@@ -4,17 +4,6 @@
 # in the same run (bench/bench_idle.cpp, --seconds N, 40 by default), under Xvfb when there is no
 # display. Extra arguments go to the benchmark, e.g. --benchmark_filter=schedule to run fewer.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
-bin=$PWD/${BUILD_DIR:-build}/bin
-
+source "$(dirname "$0")/bench-env.sh"
 # The runs with a sound server use the test one; the others point the children at none.
-source scripts/test-sound-server.sh
-export QTWEBENGINE_DISABLE_SANDBOX=1
-
-if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$bin/bench_idle" "$@"
-else
-    "$bin/bench_idle" "$@"
-fi
+on_display "$bin/bench_idle" "$@"

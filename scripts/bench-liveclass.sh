@@ -7,21 +7,7 @@
 # (bench/bench_pageturn_flood.cpp: 1,000 turns a second for 30 s, then 60 s), on the test sound server
 # and under Xvfb when there is no display. Extra arguments go to the memory benchmark.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
-bin=$PWD/${BUILD_DIR:-build}/bin
-
-source scripts/test-sound-server.sh
-export QTWEBENGINE_DISABLE_SANDBOX=1
-
-run() {
-    if [ -z "${DISPLAY:-}" ]; then
-        xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
-    else
-        "$@"
-    fi
-}
-run "$bin/bench_liveclass"
-run "$bin/bench_liveclass_memory" "$@"
-run "$bin/bench_pageturn_flood"
+source "$(dirname "$0")/bench-env.sh"
+on_display "$bin/bench_liveclass"
+on_display "$bin/bench_liveclass_memory" "$@"
+on_display "$bin/bench_pageturn_flood"

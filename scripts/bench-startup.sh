@@ -6,17 +6,5 @@
 # sign-in, under Xvfb when there is no display. Extra arguments go to the benchmark, e.g.
 # --benchmark_filter=signed_in:0 to run fewer.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
-bin=$PWD/${BUILD_DIR:-build}/bin
-
-# The program connects to the sound server as it starts, as it would on a desktop.
-source scripts/test-sound-server.sh
-export QTWEBENGINE_DISABLE_SANDBOX=1
-
-if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$bin/bench_startup" "$@"
-else
-    "$bin/bench_startup" "$@"
-fi
+source "$(dirname "$0")/bench-env.sh"
+on_display "$bin/bench_startup" "$@"
