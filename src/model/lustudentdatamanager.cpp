@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QThread>
+
 #include "core/lustudentsettings.h"
 #include "model/lumetatypes.h"
 
@@ -42,9 +44,27 @@ bool LuStudentDataManager::setUserData(const UserData& data)
     }
     const bool idSaved = LuStudentSettings::setUserId(data.id);
     const bool tokenSaved = LuStudentSettings::setAccessToken(data.accessToken);
-    UserData stored = userData();
-    emit userDataChanged(stored);
+    notifyUserData();
     return idSaved && tokenSaved;
+}
+
+void LuStudentDataManager::notifyUserData()
+{
+    if (QThread::currentThread() == thread()) {
+        UserData stored = userData();
+        emit userDataChanged(stored);
+        return;
+    }
+    // A reply read on a request thread: the screens hear of it on their own thread, with the record
+    // as it is when they hear it, so that an older record handed over late never shows over a newer
+    // one stored meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            UserData stored = userData();
+            emit userDataChanged(stored);
+        },
+        Qt::QueuedConnection);
 }
 
 void LuStudentDataManager::setWebSocketLoginData(const LuWebSocketLoginData& data, bool notify)
@@ -137,8 +157,7 @@ void LuStudentDataManager::clearStudentData()
         QWriteLocker locker(&m_lock);
         resetStudentRecords();
     }
-    UserData user = userData();
-    emit userDataChanged(user);
+    notifyUserData();
     emitCourseBriefInfoListChanged();
 }
 

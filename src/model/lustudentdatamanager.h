@@ -146,6 +146,8 @@ signals:
     void serverTimeUpdate();
 
 private:
+    // Emits userDataChanged with the stored record, on the store's own thread.
+    void notifyUserData();
     friend class LuSingleton<LuStudentDataManager>;
 
     explicit LuStudentDataManager(QObject* parent = nullptr);

@@ -20,6 +20,7 @@ private slots:
     void updateCourseBriefInfoReplacesFirstMatch();
     void clocksAdvanceInWholeSeconds();
     void clearStudentDataForgetsThePreviousAccount();
+    void lateRecordFromAnotherThreadNeverShowsOverNewer();
     void concurrentWriterAndReaderSeeWholeRecords();
     void destroyInstanceStartsAfresh();
 };
@@ -295,6 +296,31 @@ void TestLuStudentDataManager::destroyInstanceStartsAfresh()
     LuStudentDataManager::destroyInstance();
     LuStudentDataManager::destroyInstance();
     QCOMPARE(LuStudentDataManager::instance()->extraValue(), 0);
+}
+
+void TestLuStudentDataManager::lateRecordFromAnotherThreadNeverShowsOverNewer()
+{
+    // A user record read on a request thread, and a newer one stored on the screens' thread before
+    // they heard of the first: what they hear last is what is stored.
+    LuStudentDataManager* store = LuStudentDataManager::instance();
+    UserData user = store->userData();
+    user.id = 77;
+    QList<int> heard;
+    QObject listener;
+    connect(store, &LuStudentDataManager::userDataChanged, &listener,
+        [&heard](const UserData& data) { heard.append(data.awardCnt); });
+    QThread* reader = QThread::create([store, user]() mutable {
+        user.awardCnt = 36;
+        store->setUserData(user);
+    });
+    reader->start();
+    QVERIFY(reader->wait(5000));
+    delete reader;
+    user.awardCnt = 12;
+    store->setUserData(user);
+    QTRY_COMPARE(heard.size(), 2);
+    QCOMPARE(heard.last(), 12);
+    QCOMPARE(store->userData().awardCnt, 12);
 }
 
 QTEST_GUILESS_MAIN(TestLuStudentDataManager)
