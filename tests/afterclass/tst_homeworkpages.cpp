@@ -321,6 +321,13 @@ void TestHomeworkPages::cardsShareThePlayer()
     QTRY_VERIFY_WITH_TIMEOUT(b->mediaSlider()->maximum() > 2000, 10000);
     QCOMPARE(a->mediaSlider()->value(), 0);
 
+    // Its button pauses it and plays it on (before the seek below, which leaves the clip too little
+    // time for a pause to find it still playing on a loaded machine).
+    b->playerButton()->click();
+    QTRY_COMPARE(b->playerState(), 2);
+    b->playerButton()->click();
+    QTRY_COMPARE(b->playerState(), 1);
+
     // A click near the slider's end seeks the work there.
     QSignalSpy positions(LuMediaPlayerController::instance(), &LuMediaPlayerController::signalPostionChanged);
     QSlider* slider = b->mediaSlider();
@@ -329,8 +336,6 @@ void TestHomeworkPages::cardsShareThePlayer()
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, end);
     QTRY_VERIFY_WITH_TIMEOUT(!positions.isEmpty() && positions.last().at(1).toLongLong() >= 2400, 5000);
 
-    b->playerButton()->click();
-    QTRY_COMPARE(b->playerState(), 2);
     list->stopPlayer();
     QTRY_COMPARE(b->playerState(), 0);
 }
