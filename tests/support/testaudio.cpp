@@ -210,8 +210,9 @@ QStringList LuPulseModule::sinkArguments(const QString& name, const QString& des
 
 QStringList LuPulseModule::microphoneArguments(const QString& name, const QString& description)
 {
-    return { QStringLiteral("master=") + LuTestAudio::microphoneSink() + QStringLiteral(".monitor"),
-        QStringLiteral("source_name=") + name, QStringLiteral("source_properties=device.description=") + description };
+    return { QStringLiteral("master=%1.monitor").arg(LuTestAudio::microphoneSink()),
+        QStringLiteral("source_name=%1").arg(name),
+        QStringLiteral("source_properties=device.description=%1").arg(description) };
 }
 
 void LuPulseModule::unload()
