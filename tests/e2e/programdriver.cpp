@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/logreader.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -245,20 +246,7 @@ QString ProgramDriver::programCacheFolder()
 
 QStringList ProgramDriver::filesHolding(const QByteArray& text)
 {
-    QStringList found;
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
-        const QString root = qEnvironmentVariable(variable);
-        if (root.isEmpty())
-            continue;
-        QDirIterator it(
-            root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text) && !found.contains(file.fileName()))
-                found.append(file.fileName());
-        }
-    }
-    return found;
+    return ::filesHolding(text);
 }
 
 QStringList ProgramDriver::openToOthers()

@@ -17,6 +17,7 @@
 #include "mine/lustudentminecourseplanwidget.h"
 #include "mineroutes.h"
 #include "studentroutes.h"
+#include "support/logreader.h"
 #include "support/messageboxdriver.h"
 #include "widgets/lumessagebox.h"
 
@@ -76,26 +77,6 @@ QString allLogs()
             text += QString::fromUtf8(file.readAll());
     }
     return text;
-}
-
-// Every file under the user's folders of this test (home, XDG folders, temporary folder) that holds
-// the bytes.
-QStringList filesHolding(const QByteArray& needle)
-{
-    QStringList found;
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
-        const QString root = qEnvironmentVariable(variable);
-        if (root.isEmpty())
-            continue;
-        QDirIterator it(
-            root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle) && !found.contains(file.fileName()))
-                found.append(file.fileName());
-        }
-    }
-    return found;
 }
 
 } // namespace
