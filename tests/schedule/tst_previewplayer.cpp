@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include "homework/luplayercontrollerwidget.h"
 #include "homework/luprepareplayerwidget.h"
 #include "platform/player/luplayer.h"
+#include "platform/player/luplayerhttpstream.h"
 #include "platform/player/luplayervideooutput.h"
 #include "scheduleroutes.h"
 #include "schedulefixture.h"
@@ -89,6 +91,8 @@ private slots:
     void openGivesUpOnSilentServer();
     void playsFramesToTheEnd();
     void seeksWithByteRanges();
+    void streamAnnouncesOnlyBytes_data();
+    void streamAnnouncesOnlyBytes();
 
     void timeText_data();
     void timeText();
@@ -254,6 +258,53 @@ void TestPreviewPlayer::seeksWithByteRanges()
     QVERIFY(ranged);
 }
 
+void TestPreviewPlayer::streamAnnouncesOnlyBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("chunkBytes");
+    // Small enough to be handed over whole: the reader is at the end before the reply has ended.
+    QTest::newRow("whole at once") << QStringLiteral("long-blue.webm") << 0;
+    // Offered in parts as it comes, the tail last.
+    QTest::newRow("in parts") << QStringLiteral("paced.bin") << 64 * 1024;
+}
+
+// The player takes a readyRead with nothing to read at the end of the file as the file's end, even
+// when its demuxer has just read the index there and is about to seek back: the media stream
+// announces bytes only (an open failed now and then with "Could not demultiplex stream.").
+void TestPreviewPlayer::streamAnnouncesOnlyBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(int, chunkBytes);
+    QByteArray expected;
+    for (int i = 0; i < 300 * 1024; ++i)
+        expected.append(char(i * 7 % 251));
+    fixture.files().addFile(QStringLiteral("/media/paced.bin"), expected);
+    if (file != QLatin1String("paced.bin")) {
+        QFile local(lutest::ScheduleRoutes::defaultMediaDir() + QLatin1Char('/') + file);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        expected = local.readAll();
+    }
+    fixture.files().setPacing(chunkBytes, chunkBytes ? 30 : 0);
+    const auto unpaced = qScopeGuard([this] { fixture.files().setPacing(0, 0); });
+
+    LuPlayerHttpStream stream(QUrl(fixture.mediaUrl(file)));
+    QByteArray read;
+    int empty = 0;
+    // Reads what is offered at once, as the player does when it is waiting for data.
+    const auto readOffered = [&stream, &read, &empty]() {
+        if (stream.bytesAvailable() <= 0)
+            ++empty;
+        read += stream.read(stream.bytesAvailable());
+    };
+    connect(&stream, &QIODevice::readyRead, this, readOffered);
+    QVERIFY(stream.start());
+    // The reply is dropped once it has ended and its bytes are in.
+    QTRY_VERIFY_WITH_TIMEOUT(read.size() == expected.size() && !stream.findChild<QNetworkReply*>(), 10000);
+    QCOMPARE(empty, 0);
+    QVERIFY(read == expected);
+    QVERIFY(stream.atEnd());
+}
+
 void TestPreviewPlayer::timeText_data()
 {
     QTest::addColumn<int>("seconds");
@@ -347,9 +398,22 @@ bool TestPreviewPlayer::startPreview(const QString& file)
     fixture.window()->setCurrentPage(3);
     if (!ScheduleFixture::waitOverlayShown())
         return false;
+    // A failed open asks whether to retry, and the question would wait for an answer until the test's
+    // time ran out: it is answered "离开" and the wait ends with its text.
+    QString question;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&question]() {
+        if (LuMessageBox* box = LuMessageBoxDriver::openBox()) {
+            question = LuMessageBoxDriver::read(box).text;
+            LuMessageBoxDriver::press(box, QStringLiteral("cancelButton"));
+        }
+    });
+    answer.start(50);
     QDeadlineTimer deadline(15000);
-    while (!page->isOpened() && !deadline.hasExpired())
+    while (!page->isOpened() && question.isEmpty() && !deadline.hasExpired())
         QTest::qWait(20);
+    if (!question.isEmpty())
+        qWarning("The preview did not open: %s", qPrintable(question));
     return page->isOpened() && !ScheduleFixture::waitOverlayShown();
 }
 

@@ -126,7 +126,11 @@ void LuPlayerHttpStream::onFinished()
         if (!m_headerSent)
             emit failed();
     }
-    emit readyRead();
+    // The tail of the file is offered now that no more comes, and a broken reply ends the reader's
+    // wait. Nothing else is announced: the player takes a readyRead with nothing to read at the end
+    // of the file as its end, even when its demuxer is about to seek back from the file's index.
+    if (error || bytesAvailable() > 0)
+        emit readyRead();
 }
 
 bool LuPlayerHttpStream::seek(qint64 target)
