@@ -756,7 +756,9 @@ void TstHttpRequest::bodiesAreCutInTheLog()
     QVERIFY(recorder.answers[0].ok);
 
     QFile log(debugPath);
-    QVERIFY(log.open(QIODevice::ReadOnly));
+    // When the file is not there, the log folder's files tell whose or which day's file was written.
+    QVERIFY2(log.open(QIODevice::ReadOnly),
+        qPrintable(QDir(LuPathManager::instance()->logDir()).entryList(QDir::Files).join(QLatin1Char(' '))));
     QVERIFY(log.seek(before));
     const QString added = QString::fromUtf8(log.readAll());
     QVERIFY2(added.size() < 3 * (LuLogMasker::s_maxLineLength + 200), qPrintable(QString::number(added.size())));
