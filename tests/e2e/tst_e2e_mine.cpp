@@ -2,6 +2,7 @@
 // (clicks and keys through xdotool); what it did is read from the service's record and its settings.
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +100,7 @@ private slots:
 
 private:
     void signIn();
+    bool clickUntilAsked(const QPoint& point, const QString& path);
     QString iniValue(const QString& key) const;
 
     std::unique_ptr<LocalService> m_service;
@@ -167,6 +169,25 @@ void TestEndToEndMine::signIn()
         [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/opt-detail")).isEmpty(); }, 15000));
 }
 
+// Clicks there until the program asks for the path, as a person clicks again when the first click
+// came before the screen under the pointer took clicks: the student frame is shown a moment after
+// the sign-in's report has gone out, and the menu after a closing question.
+bool TestEndToEndMine::clickUntilAsked(const QPoint& point, const QString& path)
+{
+    QElapsedTimer sinceClick;
+    return m_driver->waitUntil(
+        [&] {
+            if (!m_service->requestsTo(path).isEmpty())
+                return true;
+            if (!sinceClick.isValid() || sinceClick.elapsed() >= 1000) {
+                ProgramDriver::click(point);
+                sinceClick.start();
+            }
+            return false;
+        },
+        15000);
+}
+
 void TestEndToEndMine::classDetailHomeworkProfileSignOut()
 {
     QTemporaryDir pictures;
@@ -182,8 +203,7 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
 
     // "我的": the menu, and the user record asked for.
     m_service->clearRequests();
-    QVERIFY(ProgramDriver::click(s_mineButton));
-    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
+    QVERIFY(clickUntilAsked(s_mineButton, s_userPath));
     ProgramDriver::screenshot(QStringLiteral("mine-menu"));
 
     // The class records; a click on the second class opens its detail on the performance tab.
@@ -232,8 +252,7 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
 
     // "我的" again: the menu.
     m_service->clearRequests();
-    QVERIFY(ProgramDriver::click(s_mineButton));
-    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
+    QVERIFY(clickUntilAsked(s_mineButton, s_userPath));
     QTest::qWait(500);
 
     // The profile: a new head picture from a file, a new English name and an earlier birth year.
