@@ -50,21 +50,17 @@ bool LuStudentDataManager::setUserData(const UserData& data)
 
 void LuStudentDataManager::notifyUserData()
 {
-    if (QThread::currentThread() == thread()) {
+    const auto announce = [this] {
         UserData stored = userData();
         emit userDataChanged(stored);
-        return;
-    }
+    };
     // A reply read on a request thread: the screens hear of it on their own thread, with the record
     // as it is when they hear it, so that an older record handed over late never shows over a newer
     // one stored meanwhile.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            UserData stored = userData();
-            emit userDataChanged(stored);
-        },
-        Qt::QueuedConnection);
+    if (QThread::currentThread() == thread())
+        announce();
+    else
+        QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
 }
 
 void LuStudentDataManager::setWebSocketLoginData(const LuWebSocketLoginData& data, bool notify)
