@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds and starts the program. Without a LuServer.ini in the working folder the program
 # uses its built-in endpoints on 127.0.0.1:18080, where this script starts the local stand-in of the
-# teaching service with sample data. Without a display the program runs under Xvfb.
+# teaching service with sample data (LU_SERVICE_ARGS: more options of lu-local-service, such as a
+# slow network's pace). Without a display the program runs under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,7 +12,8 @@ work=${LU_WORK_DIR:-$PWD/run}
 mkdir -p "$work"
 service=""
 if [ ! -f "$work/LuServer.ini" ]; then
-    "$bin/lu-local-service" --port 18080 &
+    # shellcheck disable=SC2086 # the options are words of their own
+    "$bin/lu-local-service" --port 18080 ${LU_SERVICE_ARGS:-} &
     service=$!
 fi
 trap '[ -z "$service" ] || kill "$service" 2>/dev/null || true' EXIT

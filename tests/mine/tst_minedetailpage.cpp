@@ -130,7 +130,7 @@ void TestMineDetailPage::initTestCase()
     m_homework = std::make_unique<HomeworkRoutes>(m_service);
     m_mineRoutes = std::make_unique<MineRoutes>(m_service);
     // The lessons' preview videos, made at build time.
-    m_service.server().set_mount_point("/media", QFile::encodeName(QStringLiteral(LU_MEDIA_DIR)).toStdString());
+    m_service.serveFolder(QStringLiteral("/media"), QStringLiteral(LU_MEDIA_DIR));
     QVERIFY(m_service.start());
     QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("App/ServerModel"), 0);

@@ -130,7 +130,7 @@ HomeworkRoutes::HomeworkRoutes(LocalService& service, const QString& mediaDir)
 {
     m_state->service = &service;
     if (!mediaDir.isEmpty() && QDir(mediaDir).exists())
-        service.server().set_mount_point(s_mediaPath, QFile::encodeName(mediaDir).toStdString());
+        service.serveFolder(QString::fromLatin1(s_mediaPath), mediaDir);
 
     const std::shared_ptr<State> state = m_state;
     const QString get = QStringLiteral("GET");

@@ -3,8 +3,12 @@
 #include <chrono>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <httplib.h>
@@ -76,13 +80,54 @@ LocalService::LocalService()
     // the body back until the client acknowledges the headers, which a kept-alive client delays by
     // tens of milliseconds.
     m_svr->set_tcp_nodelay(true);
-    auto handler
-        = [this](const httplib::Request& request, httplib::Response& response) { dispatch(request, &response); };
+    // Requests without a body come here, read whole by the library.
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        RecordedRequest record;
+        record.body = QByteArray::fromStdString(request.body);
+        for (const auto& file : request.files) {
+            record.parts.append({ qs(file.second.name), qs(file.second.filename), qs(file.second.content_type),
+                QByteArray::fromStdString(file.second.content) });
+        }
+        dispatch(request, std::move(record), response);
+    };
+    // Requests with a body are read here, at the pace's read rate.
+    auto reader = [this](const httplib::Request& request, httplib::Response& response,
+                      const httplib::ContentReader& content) {
+        RecordedRequest record;
+        ReadPacer pacer(paceFor(qs(request.path)).readBytesPerSecond, [this](int ms) { return waitOrStop(ms); });
+        qint64 received = 0;
+        bool stopped = false;
+        const auto take = [&](QByteArray& into, const char* data, size_t length) {
+            into.append(data, int(length));
+            received += qint64(length);
+            stopped = !pacer.advance(received);
+            return !stopped;
+        };
+        if (request.is_multipart_form_data()) {
+            content(
+                [&](const httplib::MultipartFormData& part) {
+                    record.parts.append({ qs(part.name), qs(part.filename), qs(part.content_type), QByteArray() });
+                    return true;
+                },
+                [&](const char* data, size_t length) { return take(record.parts.last().content, data, length); });
+        } else {
+            content([&](const char* data, size_t length) { return take(record.body, data, length); });
+        }
+        if (stopped) {
+            response.status = 503;
+            return;
+        }
+        dispatch(request, std::move(record), response);
+    };
     m_svr->Get(".*", handler);
     m_svr->Post(".*", handler);
     m_svr->Put(".*", handler);
     m_svr->Delete(".*", handler);
     m_svr->Patch(".*", handler);
+    m_svr->Post(".*", reader);
+    m_svr->Put(".*", reader);
+    m_svr->Delete(".*", reader);
+    m_svr->Patch(".*", reader);
     addBuiltInRoutes();
 }
 
@@ -175,6 +220,52 @@ void LocalService::clearScripts()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_scripts.clear();
+}
+
+void LocalService::setPace(const Pace& pace)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pace = pace;
+}
+
+Pace LocalService::pace() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pace;
+}
+
+Pace LocalService::paceFor(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_scripts.find(path);
+    if (found != m_scripts.end() && found->second.pace)
+        return *found->second.pace;
+    return m_pace;
+}
+
+void LocalService::serveFolder(const QString& urlPrefix, const QString& dir)
+{
+    const QString root = QDir(dir).absolutePath();
+    const int prefixLength = urlPrefix.size() + 1;
+    addRoute(QStringLiteral("GET"), QRegularExpression::escape(urlPrefix) + QStringLiteral("/.+"),
+        [root, prefixLength](const RecordedRequest& request) {
+            Reply reply;
+            const QString relative = request.path.mid(prefixLength);
+            const QString path = QDir::cleanPath(root + QLatin1Char('/') + relative);
+            QFile file(path);
+            if (relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+                || !path.startsWith(root + QLatin1Char('/')) || !QFileInfo(path).isFile()
+                || !file.open(QIODevice::ReadOnly)) {
+                reply.status = 404;
+                reply.rawBody = QByteArray("not found");
+                reply.contentType = "text/plain";
+                return reply;
+            }
+            reply.rawBody = file.readAll();
+            reply.contentType = QByteArray::fromStdString(contentTypeOf(path));
+            reply.byteRanges = true;
+            return reply;
+        });
 }
 
 QList<RecordedRequest> LocalService::requests() const
@@ -303,11 +394,8 @@ bool LocalService::waitOrStop(int ms)
     return !m_stopCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
 }
 
-void LocalService::dispatch(const httplib::Request& request, void* responsePointer)
+void LocalService::dispatch(const httplib::Request& request, RecordedRequest record, httplib::Response& response)
 {
-    auto& response = *static_cast<httplib::Response*>(responsePointer);
-
-    RecordedRequest record;
     record.method = qs(request.method);
     record.path = qs(request.path);
     const auto queryStart = request.target.find('?');
@@ -315,20 +403,20 @@ void LocalService::dispatch(const httplib::Request& request, void* responsePoint
         record.query = qs(request.target.substr(queryStart + 1));
     for (const auto& header : request.headers)
         record.headers.insert(qs(header.first), qs(header.second));
-    record.body = QByteArray::fromStdString(request.body);
-    for (const auto& file : request.files) {
-        record.parts.append({ qs(file.second.name), qs(file.second.filename), qs(file.second.content_type),
-            QByteArray::fromStdString(file.second.content) });
-    }
 
     std::optional<Script> script;
     Handler handler;
+    Pace pace;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_recorded.append(record);
+        pace = m_pace;
         const auto found = m_scripts.find(record.path);
-        if (found != m_scripts.end())
+        if (found != m_scripts.end()) {
             script = found->second;
+            if (script->pace)
+                pace = *script->pace;
+        }
         const std::string method = request.method == "HEAD" ? std::string("GET") : request.method;
         for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
             if (it->method == method && std::regex_match(request.path, it->pattern)) {
@@ -338,34 +426,42 @@ void LocalService::dispatch(const httplib::Request& request, void* responsePoint
         }
     }
 
-    if (script && script->delayMs > 0 && !waitOrStop(script->delayMs)) {
+    const int delayMs = (script ? script->delayMs : 0) + pace.firstByteDelayMs;
+    if (delayMs > 0 && !waitOrStop(delayMs)) {
         response.status = 503;
         return;
     }
+    // Ranges are answered here (byteRanges replies) or not at all; the library must not cut a body
+    // by itself.
+    const_cast<httplib::Request&>(request).ranges.clear();
+    const auto send = [&](const QByteArray& body, const QByteArray& contentType) {
+        setPacedContent(response, body, contentType.toStdString(), pace, [this](int ms) { return waitOrStop(ms); });
+    };
+
     if (script && script->location) {
         response.status = script->httpStatus.value_or(302);
         response.set_header("Location", script->location->toStdString());
-        response.set_content(script->fixedBody.value_or(QByteArray("redirect")).toStdString(), "text/plain");
+        send(script->fixedBody.value_or(QByteArray("redirect")), "text/plain");
         return;
     }
     if (script && script->fixedBody) {
         response.status = script->httpStatus.value_or(200);
-        response.set_content(script->fixedBody->toStdString(), "application/json;charset=UTF-8");
+        send(*script->fixedBody, "application/json;charset=UTF-8");
         return;
     }
     if (script && script->httpStatus && *script->httpStatus != 200) {
         response.status = *script->httpStatus;
-        response.set_content("scripted failure", "text/plain");
+        send("scripted failure", "text/plain");
         return;
     }
     if (script && script->malformed) {
         response.status = 200;
-        response.set_content("{\"errorCode\":0,\"success\":tr<html>", "application/json;charset=UTF-8");
+        send("{\"errorCode\":0,\"success\":tr<html>", "application/json;charset=UTF-8");
         return;
     }
     if (!handler) {
         response.status = 404;
-        response.set_content(envelope(QJsonValue(), 0, 404, false, QStringLiteral("no such endpoint")).toStdString(),
+        send(envelope(QJsonValue(), 0, 404, false, QStringLiteral("no such endpoint")),
             "application/json;charset=UTF-8");
         return;
     }
@@ -373,7 +469,27 @@ void LocalService::dispatch(const httplib::Request& request, void* responsePoint
     Reply reply = handler(record);
     response.status = reply.status;
     if (reply.rawBody) {
-        response.set_content(reply.rawBody->toStdString(), reply.contentType.toStdString());
+        QByteArray body = *reply.rawBody;
+        if (reply.byteRanges && reply.status == 200) {
+            response.set_header("Accept-Ranges", "bytes");
+            qint64 first = 0;
+            qint64 last = 0;
+            const qint64 size = body.size();
+            if (request.has_header("Range") && parseByteRange(request.get_header_value("Range"), &first, &last)) {
+                if (first >= size) {
+                    response.status = 416;
+                    response.set_header("Content-Range", "bytes */" + std::to_string(size));
+                    response.set_content("", "text/plain");
+                    return;
+                }
+                last = last < 0 ? size - 1 : std::min(last, size - 1);
+                response.status = 206;
+                response.set_header("Content-Range",
+                    "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+                body = body.mid(int(first), int(last - first + 1));
+            }
+        }
+        send(body, reply.contentType);
         return;
     }
     int errorCode = 0;
@@ -387,8 +503,7 @@ void LocalService::dispatch(const httplib::Request& request, void* responsePoint
         if (script->wrongTypes)
             data = otherType(data);
     }
-    response.set_content(
-        envelope(data, reply.total, errorCode, success, errorMessage).toStdString(), reply.contentType.toStdString());
+    send(envelope(data, reply.total, errorCode, success, errorMessage), reply.contentType);
 }
 
 } // namespace lutest

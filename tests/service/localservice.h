@@ -19,9 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "pace.h"
+
 namespace httplib {
 class Server;
 struct Request;
+struct Response;
 } // namespace httplib
 
 namespace lutest {
@@ -58,6 +61,9 @@ struct Reply {
     int status = 200;
     std::optional<QByteArray> rawBody;
     QByteArray contentType = "application/json;charset=UTF-8";
+    // The raw body answers a single byte range ("Range: bytes=a-" or "bytes=a-b": 206 with
+    // Content-Range; past the end: 416), as a file server does.
+    bool byteRanges = false;
 };
 
 // How one path misbehaves. Unset members leave the route's own answer alone.
@@ -77,6 +83,8 @@ struct Script {
     std::optional<QByteArray> fixedBody;
     // Answers with this Location header (and status 302 unless httpStatus says otherwise).
     std::optional<QString> location;
+    // This path's own pace, over the service's.
+    std::optional<Pace> pace;
 };
 
 // A stand-in of the teaching service on 127.0.0.1: the HTTP request interface over cpp-httplib,
@@ -111,6 +119,15 @@ public:
     void script(const QString& path, const Script& script);
     void clearScripts();
 
+    // The pace of every answer (routes and the folders served) and of reading every request body,
+    // unless a path's script gives its own. A default Pace: memory speed.
+    void setPace(const Pace& pace);
+    Pace pace() const;
+
+    // Serves the files below dir at urlPrefix + "/" + their relative path (GET and HEAD, single byte
+    // ranges), at the service's pace; ".." never leaves dir.
+    void serveFolder(const QString& urlPrefix, const QString& dir);
+
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString& path) const;
     void clearRequests();
@@ -132,7 +149,9 @@ private:
     };
 
     void addBuiltInRoutes();
-    void dispatch(const httplib::Request& request, void* response);
+    // The pace for one path: its script's, else the service's.
+    Pace paceFor(const QString& path) const;
+    void dispatch(const httplib::Request& request, RecordedRequest record, httplib::Response& response);
     bool waitOrStop(int ms);
 
     std::unique_ptr<httplib::Server> m_svr;
@@ -145,6 +164,7 @@ private:
     bool m_stopping = false;
     std::vector<Route> m_routes;
     std::map<QString, Script> m_scripts;
+    Pace m_pace;
     QList<RecordedRequest> m_recorded;
     QMap<QString, QByteArray> m_uploads;
     int m_uploadCounter = 0;

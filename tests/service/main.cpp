@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 
 #include "classroomroutes.h"
 #include "classroomservice.h"
@@ -45,6 +48,16 @@ int main(int argc, char** argv)
     QStringList peers;
     // Seconds between the demo teacher's page turns; 0 leaves the demo classes to the client.
     int teacherPace = 30;
+    // A home network rather than memory speed: the pace of every answer and upload, and the delays of
+    // single routes.
+    lutest::Pace pace;
+    QList<QPair<QString, int>> routeDelays;
+    bool validPace = true;
+    const auto size = [&validPace](const char* text) {
+        const std::optional<qint64> bytes = lutest::parseByteSize(QString::fromLocal8Bit(text));
+        validPace = validPace && bytes.has_value();
+        return bytes.value_or(0);
+    };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             port = std::atoi(argv[++i]);
@@ -56,13 +69,36 @@ int main(int argc, char** argv)
             peers.append(QString::fromLocal8Bit(argv[++i]));
         } else if (std::strcmp(argv[i], "--teacher-pace") == 0 && i + 1 < argc) {
             teacherPace = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc) {
+            pace.bytesPerSecond = size(argv[++i]);
+        } else if (std::strcmp(argv[i], "--piece") == 0 && i + 1 < argc) {
+            pace.pieceBytes = int(std::clamp<qint64>(size(argv[++i]), 1, 16 * 1000 * 1000));
+        } else if (std::strcmp(argv[i], "--first-byte-delay") == 0 && i + 1 < argc) {
+            pace.firstByteDelayMs = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--stall-after") == 0 && i + 1 < argc) {
+            pace.stallAfterBytes = size(argv[++i]);
+        } else if (std::strcmp(argv[i], "--upload-rate") == 0 && i + 1 < argc) {
+            pace.readBytesPerSecond = size(argv[++i]);
+        } else if (std::strcmp(argv[i], "--delay") == 0 && i + 1 < argc) {
+            const QString delay = QString::fromLocal8Bit(argv[++i]);
+            const int equals = delay.lastIndexOf(QLatin1Char('='));
+            bool ok = false;
+            const int ms = equals > 0 ? delay.mid(equals + 1).toInt(&ok) : 0;
+            validPace = validPace && ok && ms >= 0 && delay.startsWith(QLatin1Char('/'));
+            routeDelays.append({ delay.left(equals), ms });
         } else {
             std::fprintf(stderr,
                 "usage: %s [--port N] [--media FOLDER] [--rtc-port N] [--peer CHANNEL:UID[:#RRGGBB[:HZ]]]... "
-                "[--teacher-pace SECONDS]\n",
+                "[--teacher-pace SECONDS] [--rate BYTES] [--piece BYTES] [--first-byte-delay MS] "
+                "[--stall-after BYTES] [--upload-rate BYTES] [--delay PATH=MS]...\n"
+                "  BYTES: a number, with k (1000) or M (1000000): --rate 2M --piece 64k\n",
                 argv[0]);
             return 2;
         }
+    }
+    if (!validPace) {
+        std::fprintf(stderr, "invalid pace\n");
+        return 2;
     }
     // The channel hub listens two ports above the service unless told otherwise.
     if (rtcPort == 0)
@@ -86,6 +122,12 @@ int main(int argc, char** argv)
     lutest::UpdateRoutes updates(service);
     // The sample courseware of the lessons.
     lutest::CoursewareRoutes courseware(service);
+    service.setPace(pace);
+    for (const auto& delay : qAsConst(routeDelays)) {
+        lutest::Script script;
+        script.delayMs = delay.second;
+        service.script(delay.first, script);
+    }
     if (!service.start(port)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -141,7 +141,7 @@ MineRoutes::MineRoutes(LocalService& service, const QString& mediaDir)
 {
     m_state->service = &service;
     if (!mediaDir.isEmpty() && QDir(mediaDir).exists()) {
-        service.server().set_mount_point(s_mediaPath, QFile::encodeName(mediaDir).toStdString());
+        service.serveFolder(QString::fromLatin1(s_mediaPath), mediaDir);
         // The head picture that the sign-in and refresh answers name is the profile's picture.
         const QString portrait = QDir(mediaDir).filePath(QStringLiteral("portrait.png"));
         service.addRoute(QStringLiteral("GET"), QStringLiteral("/uploads/sample/portrait\\.png"),

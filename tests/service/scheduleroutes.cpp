@@ -93,7 +93,7 @@ ScheduleRoutes::ScheduleRoutes(LocalService& service, const QString& mediaDir)
 {
     m_state->service = &service;
     if (!mediaDir.isEmpty() && QDir(mediaDir).exists())
-        service.server().set_mount_point("/media", QFile::encodeName(mediaDir).toStdString());
+        service.serveFolder(QStringLiteral("/media"), mediaDir);
 
     const std::shared_ptr<State> state = m_state;
     const QString get = QStringLiteral("GET");

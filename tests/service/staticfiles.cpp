@@ -24,30 +24,6 @@ namespace {
         return QByteArray(data, int(size));
     }
 
-    // "bytes=a-" or "bytes=a-b"; false for anything else (several ranges, suffix ranges).
-    bool parseRange(const std::string& header, qint64* first, qint64* last)
-    {
-        const QByteArray value = QByteArray::fromStdString(header).trimmed();
-        if (!value.startsWith("bytes=") || value.contains(','))
-            return false;
-        const QByteArray byteRange = value.mid(6);
-        const int dash = byteRange.indexOf('-');
-        if (dash <= 0)
-            return false;
-        bool ok = false;
-        *first = byteRange.left(dash).toLongLong(&ok);
-        if (!ok)
-            return false;
-        const QByteArray end = byteRange.mid(dash + 1);
-        *last = -1;
-        if (!end.isEmpty()) {
-            *last = end.toLongLong(&ok);
-            if (!ok || *last < *first)
-                return false;
-        }
-        return true;
-    }
-
 } // namespace
 
 struct StaticFiles::State {
@@ -67,6 +43,7 @@ struct StaticFiles::State {
     int chunkBytes = 0;
     int delayMs = 0;
     qint64 cutAfter = 0;
+    Pace pace;
     QDateTime lastModified = QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
     QList<Hit> hits;
     // Bumped by clearHits(), so that a body still being sent never marks a newer hit.
@@ -156,6 +133,12 @@ void StaticFiles::setIgnoreRange(bool on)
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->ignoreRange = on;
+}
+
+void StaticFiles::setPace(const Pace& pace)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->pace = pace;
 }
 
 void StaticFiles::setPacing(int chunkBytes, int delayMs)
@@ -331,8 +314,21 @@ void StaticFiles::registerRoutes(httplib::Server& server)
         const int chunkBytes = shared->chunkBytes;
         const int delayMs = shared->delayMs;
         const qint64 cutAfter = shared->cutAfter;
+        const Pace pace = shared->pace;
         const QDateTime modified = shared->lastModified;
+        // Waits that releaseSilent() (and the destructor) cut short.
+        const quint64 generation = shared->releaseGeneration;
+        const StopAwareWait wait = [shared, generation](int ms) {
+            std::unique_lock<std::mutex> guard(shared->mutex);
+            return !shared->silentReleased.wait_for(
+                guard, std::chrono::milliseconds(ms), [&] { return shared->releaseGeneration != generation; });
+        };
         lock.unlock();
+        if (pace.firstByteDelayMs > 0 && !wait(pace.firstByteDelayMs)) {
+            response.status = 503;
+            response.set_content("released", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
 
         // The library would cut the body to the requested ranges by itself; ranges are answered
         // here, or deliberately not at all.
@@ -350,7 +346,7 @@ void StaticFiles::registerRoutes(httplib::Server& server)
         qint64 rangeFirst = 0;
         qint64 rangeLast = 0;
         if (!ignoreRange && request.has_header("Range")
-            && parseRange(request.get_header_value("Range"), &rangeFirst, &rangeLast)) {
+            && parseByteRange(request.get_header_value("Range"), &rangeFirst, &rangeLast)) {
             if (rangeFirst >= size) {
                 response.status = 416;
                 response.set_header("Content-Range", "bytes */" + std::to_string(size));
@@ -367,8 +363,9 @@ void StaticFiles::registerRoutes(httplib::Server& server)
         const qint64 length = std::max<qint64>(0, last - first + 1);
         const QByteArray data = entry.data;
         const bool zeros = entry.zeroSize >= 0;
+        const auto pacer = std::make_shared<Pacer>(pace, wait);
         response.set_content_provider(size_t(length), "application/octet-stream",
-            [shared, hitIndex, hitsGeneration, data, zeros, first, chunkBytes, delayMs, cutAfter](
+            [shared, hitIndex, hitsGeneration, data, zeros, first, chunkBytes, delayMs, cutAfter, pacer](
                 size_t offset, size_t remaining, httplib::DataSink& sink) {
                 const qint64 position = first + qint64(offset);
                 size_t n = std::min(remaining, chunkBytes > 0 ? size_t(chunkBytes) : size_t(1 << 20));
@@ -377,6 +374,9 @@ void StaticFiles::registerRoutes(httplib::Server& server)
                         return false;
                     n = std::min(n, size_t(cutAfter - position));
                 }
+                n = pacer->admit(qint64(offset), n, [&sink] { return sink.is_writable(); });
+                if (n == 0)
+                    return false;
                 bool written = false;
                 if (zeros) {
                     const std::string block(n, '\0');

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "pace.h"
+
 namespace httplib {
 class Server;
 } // namespace httplib
@@ -49,6 +51,9 @@ public:
     void removeFile(const QString& urlPath);
 
     void setIgnoreRange(bool on);
+    // Bodies go out at this pace (on top of setPacing and setCutAfter). A stalled body holds its
+    // connection until the client leaves or releaseSilent() is called (the destructor calls it).
+    void setPace(const Pace& pace);
     // Bodies go out in chunks of chunkBytes with delayMs after each; 0 turns pacing off.
     void setPacing(int chunkBytes, int delayMs);
     // Bodies break off (connection closed) once this many bytes of the file have been sent; 0 for
