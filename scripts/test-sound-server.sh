@@ -51,7 +51,7 @@ if pactl info >/dev/null 2>&1; then
         head -c 3200 >/dev/null || true
     export LU_TEST_PULSE=1
 else
-    echo "pulseaudio did not start; audio tests will skip" >&2
+    echo "pulseaudio did not start; its log:" >&2
     cat "$PULSE_RUNTIME_PATH/daemon.log" >&2 || true
 fi
 

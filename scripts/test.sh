@@ -8,6 +8,11 @@ bash scripts/build.sh
 build=${BUILD_DIR:-build}
 
 source scripts/test-sound-server.sh
+# Without the sound server the audio cases would skip and the run would pass without them.
+if [ "${LU_TEST_PULSE:-}" != 1 ]; then
+    echo "test.sh: the test sound server did not start (its log is above); the audio tests cannot run" >&2
+    exit 1
+fi
 
 cd "$build"
 # A test that fails is run once more, as a safety net: the screen, sound and web-engine tests keep
