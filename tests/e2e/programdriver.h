@@ -32,6 +32,8 @@ public:
     static const QSize s_mainWindowSize;
     static const QSize s_updateDialogSize;
     static const QSize s_messageBoxSize;
+    // The wait overlay, a window of its own over the page area (below the 20-pixel title bar).
+    static const QSize s_waitOverlaySize;
 
     explicit ProgramDriver(QObject* parent = nullptr);
     ~ProgramDriver() override;
@@ -56,6 +58,9 @@ public:
     // Polls (in small steps, up to the deadline) until a window of that size is shown; its geometry.
     std::optional<MappedWindow> waitForWindow(const QSize& size, int timeoutMs = 15000);
     bool waitForNoWindow(const QSize& size, int timeoutMs = 10000);
+    // Waits until the program has logged the answers of that many schedule loads (one per sign-in)
+    // and its wait overlay is gone: from then on the student frame takes clicks.
+    bool waitForSchedule(int answers, int timeoutMs = 20000);
     // Polls the windows (so that a short-lived main window is seen) while waiting for the condition.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 
@@ -87,7 +92,7 @@ public:
     static void resetProfile();
 
 private:
-    static QString runTool(const QString& tool, const QStringList& arguments, bool* ok = nullptr);
+    static QString runTool(const QString& tool, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 5000);
     static QString readLogs(const QString& suffix);
 
     QProcess m_program;

@@ -142,17 +142,13 @@ void TestHomeworkRoad::homeworkFromAfterClass()
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
     QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(m_driver->waitUntil(
-        [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/opt-detail")).isEmpty(); }, 15000));
+    // The sign-in loads the schedule under the wait overlay; the frame takes clicks once it is in.
+    QVERIFY(m_driver->waitForSchedule(1));
 
     // The after-class area shows the latest lesson; the own card leads to its homework.
     const QString lessonPath = QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass");
-    QVERIFY(m_driver->waitUntil(
-        [&] {
-            ProgramDriver::click(s_afterClassButton);
-            return !m_service->requestsTo(lessonPath).isEmpty();
-        },
-        15000));
+    QVERIFY(ProgramDriver::click(s_afterClassButton));
+    QVERIFY(m_driver->waitUntil([&] { return !m_service->requestsTo(lessonPath).isEmpty(); }, 10000));
     QVERIFY(waitForScreen(s_ownWorkText, s_orange, QStringLiteral("homework-record-page")));
     QVERIFY(ProgramDriver::click(s_ownWorkButton));
     QVERIFY(waitForScreen(QRect(s_startButton, QSize(1, 1)), s_yellowButton, QStringLiteral("homework-start-page")));
