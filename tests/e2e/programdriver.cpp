@@ -294,9 +294,12 @@ QString ProgramDriver::studentSetting(const QString& key)
 
 bool ProgramDriver::typeSignIn(const QString& phone, const QString& code)
 {
-    // Without a window manager the keyboard goes to the window under the pointer.
-    return pointAt(QPoint(200, 600)) && type(phone) && key(QStringLiteral("Return")) && type(code)
-        && key(QStringLiteral("Return"));
+    // The sign-in card at (595, 363) in the page area below the 20-pixel title bar, its telephone
+    // field at (82, 112), 563 x 67. Without a window manager the keyboard goes to the window under
+    // the pointer, and within it to the field clicked.
+    const QPoint phoneField(595 + 82 + 281, 20 + 363 + 112 + 33);
+    return click(phoneField) && key(QStringLiteral("ctrl+a")) && type(phone) && key(QStringLiteral("Return"))
+        && type(code) && key(QStringLiteral("Return"));
 }
 
 QString ProgramDriver::readLogs(const QString& suffix)

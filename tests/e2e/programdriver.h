@@ -86,7 +86,9 @@ public:
     static QStringList openToOthers();
     // A value of the student's settings file (LuStudent.ini), as text; empty when absent.
     static QString studentSetting(const QString& key);
-    // Signs in on the sign-in page as a student does: the phone, Return, the code, Return.
+    // Signs in on the sign-in page as a student does: a click into the telephone field (which then
+    // has the keys, however far the page has come in setting itself up), the phone, Return, the
+    // code, Return.
     static bool typeSignIn(const QString& phone, const QString& code);
     // Forgets the previous runs: settings, head picture, logs.
     static void resetProfile();

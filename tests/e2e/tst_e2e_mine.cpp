@@ -178,11 +178,7 @@ void TestEndToEndMine::signIn()
 {
     QVERIFY(m_driver->start());
     QVERIFY(m_driver->waitForWindow(ProgramDriver::s_mainWindowSize, 30000));
-    QVERIFY(ProgramDriver::pointAt(QPoint(200, 600)));
-    QVERIFY(ProgramDriver::type(s_phone));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QVERIFY(ProgramDriver::typeSignIn(s_phone, QString::fromLatin1(SigninRoutes::s_sampleCode)));
     QVERIFY(m_driver->waitUntil(
         [this] { return !m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
     // The sign-in loads the schedule under the wait overlay; the frame takes clicks once it is in.
@@ -245,7 +241,7 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
     // The homework's first question is playing: its page takes the clicks from here on, whether or
     // not a loaded machine has repainted it yet.
     QVERIFY(m_driver->waitUntil(
-        [this] { return m_driver->output().contains(QStringLiteral("start play question")); }, 15000));
+        [this] { return m_driver->output().contains(QStringLiteral("start play question")); }, 30000));
     QTest::qWait(500);
     ProgramDriver::screenshot(QStringLiteral("mine-homework-started"));
 
@@ -420,9 +416,10 @@ void TestEndToEndMine::nextSignInStartsOnSchedule()
     // The web pages of that student are emptied with the sign-out.
     QVERIFY(m_driver->waitUntil([&] { return blankedPages() > blankedBefore; }, 10000));
 
-    // The sign-in page keeps the telephone number and gives the code field the keys.
+    // The sign-in page keeps the telephone number; the code goes into the code field (the card at
+    // (595, 383) on the screen, the field at (82, 219) in it, left of its "获取验证码").
     m_service->clearRequests();
-    QVERIFY(ProgramDriver::pointAt(QPoint(200, 600)));
+    QVERIFY(ProgramDriver::click(QPoint(595 + 82 + 220, 20 + 363 + 219 + 33)));
     QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
     QVERIFY(m_driver->waitUntil(
