@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config git
     qtbase5-dev qtwebengine5-dev libqt5websockets5-dev libqt5webchannel5-dev qtmultimedia5-dev
-    libqt5multimedia5-plugins libqt5svg5-dev
+    libqt5multimedia5-plugins libqt5svg5-dev qttranslations5-l10n
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
     libqrencode-dev libpulse-dev libmp3lame-dev libsodium-dev libcpp-httplib-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils lame

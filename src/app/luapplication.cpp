@@ -5,8 +5,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QWidget>
 
 #include "app/luapplicationscope.h"
@@ -56,10 +58,24 @@ bool LuApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+bool LuApplication::installQtTranslations()
+{
+    // The program speaks Chinese whatever the system's language.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        qWarning("Qt's Chinese translations are missing: Qt's own dialogs speak English");
+        return false;
+    }
+    return true;
+}
+
 int LuApplication::run()
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("8.18.pm"));
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    installQtTranslations();
     LuUtils::pixelFontFamily();
     LuUtils::substituteUiFonts();
 

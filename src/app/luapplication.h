@@ -24,6 +24,10 @@ public:
     // The start-up sequence; returns the event loop's exit code.
     int run();
 
+    // Qt's own texts (the buttons and labels of its dialogs) in Chinese, from the translations that
+    // come with Qt. False, with a warning, when they are not installed: Qt then speaks English.
+    static bool installQtTranslations();
+
 private:
     std::unique_ptr<QLockFile> m_instanceLock;
     bool m_locked = false;

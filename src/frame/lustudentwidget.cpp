@@ -8,6 +8,7 @@
 #include "homework/lustudentafterclasswidget.h"
 #include "mine/lustudentminecontroller.h"
 #include "mine/lustudentminewidget.h"
+#include "model/lustudentdatamanager.h"
 #include "schedule/lustudentattendclasscontroller.h"
 #include "schedule/lustudentattendclasswidget.h"
 #include "schedule/lustudentnoticeclasswidget.h"
@@ -47,6 +48,7 @@ LuStudentWidget::LuStudentWidget(QWidget* parent)
         &LuStudentMineWidget::setStackCurrentWidget);
     connect(GlobalSignal::instance(), &GlobalSignal::afterClassPageChange, m_afterClassWidget,
         &LuStudentAfterClassWidget::setStackCurrentWidget);
+    connect(GlobalSignal::instance(), &GlobalSignal::signedOut, this, &LuStudentWidget::forgetStudent);
 }
 
 bool LuStudentWidget::startRtcEngine()
@@ -78,6 +80,17 @@ void LuStudentWidget::leftWidgetActionButtonClicked(LuUserActionButtonEnum actio
     default:
         break;
     }
+}
+
+void LuStudentWidget::forgetStudent()
+{
+    // Not a click: no guard asks, nothing is announced on the hub (its listeners would load the
+    // schedule of nobody), no request goes out.
+    LuStudentDataManager::instance()->setDeviceTesting(false);
+    m_leftWidget->selectAction(LuUserActionAttendClass);
+    m_stackedWidget->setCurrentWidget(m_attendClassWidget);
+    m_afterClassWidget->forgetStudent();
+    m_mineWidget->forgetStudent();
 }
 
 void LuStudentWidget::setCurrentArea(LuUserActionButtonEnum action)

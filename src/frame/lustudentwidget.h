@@ -28,6 +28,9 @@ public:
 
 public slots:
     void leftWidgetActionButtonClicked(LuUserActionButtonEnum action);
+    // The student has been signed out: the frame goes back to the schedule and the areas drop
+    // everything of that student, so that the next one to sign in starts afresh. Sends nothing.
+    void forgetStudent();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -15,6 +15,7 @@ LuUserLeftWidget::LuUserLeftWidget(QWidget* parent)
     setRadius(20);
     m_headImageView = new LuImageView(this);
     m_headImageView->setObjectName(QStringLiteral("headImageView"));
+    m_headImageView->setCropToFill(true);
     m_nameLabel = new QLabel(this);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setTextFormat(Qt::PlainText);
@@ -62,6 +63,12 @@ void LuUserLeftWidget::actionButtonClick(LuUserActionButtonEnum action)
 
 void LuUserLeftWidget::actionButonClicked(LuUserActionButtonEnum action)
 {
+    selectAction(action);
+    emit sigActionButtonClicked(action);
+}
+
+void LuUserLeftWidget::selectAction(LuUserActionButtonEnum action)
+{
     for (LuUserActionButton* button : qAsConst(m_buttons)) {
         if (button->action() == action) {
             button->setSelected(true);
@@ -72,7 +79,6 @@ void LuUserLeftWidget::actionButonClicked(LuUserActionButtonEnum action)
         }
     }
     m_currentAction = action;
-    emit sigActionButtonClicked(action);
 }
 
 void LuUserLeftWidget::paintEvent(QPaintEvent* event)

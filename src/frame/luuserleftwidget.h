@@ -24,6 +24,9 @@ public:
     LuUserActionButton* findButton(LuUserActionButtonEnum action) const;
     LuUserActionButtonEnum currentAction() const { return m_currentAction; }
     LuImageView* headImageView() const { return m_headImageView; }
+    // Selects the target's buttons and deselects the others, without announcing it: nothing else
+    // moves, no guard asks.
+    void selectAction(LuUserActionButtonEnum action);
     QLabel* nameLabel() const { return m_nameLabel; }
 
 signals:

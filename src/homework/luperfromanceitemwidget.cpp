@@ -35,6 +35,7 @@ LuPerfromanceItemWidget::LuPerfromanceItemWidget(QWidget* parent)
 
     m_headView = new LuImageView(this);
     m_headView->setObjectName(QStringLiteral("headView"));
+    m_headView->setCropToFill(true);
 
     m_aheadButton = new QPushButton(this);
     m_aheadButton->setObjectName(QStringLiteral("aheadButton"));

@@ -27,6 +27,14 @@ void LuStudentAfterClassRecordWidget::stopPlayer()
     m_listWidget->stopPlayer();
 }
 
+void LuStudentAfterClassRecordWidget::clear()
+{
+    m_listWidget->stopPlayer();
+    m_titleWidget->setImageUrl(QString());
+    m_titleWidget->setTitle(QString());
+    m_listWidget->setItems(LuCoursePerformanceInfoList());
+}
+
 QString LuStudentAfterClassRecordWidget::lessonTitle(const QString& cnName, const QString& enName)
 {
     if (enName.size() + 2 * cnName.size() + 1 > 38)

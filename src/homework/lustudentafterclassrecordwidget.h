@@ -16,6 +16,8 @@ public:
 
     // Stops the shared clip player; the after-class area calls it on every page change.
     void stopPlayer();
+    // Empties header and list: the page shows no lesson and no student until the next reload.
+    void clear();
     LuAfterClassRecordTitleWidget* titleWidget() const { return m_titleWidget; }
     LuPerfromanceListWidget* listWidget() const { return m_listWidget; }
 

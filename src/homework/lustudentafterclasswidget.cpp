@@ -78,6 +78,14 @@ void LuStudentAfterClassWidget::getPerfromanceInfoListFinished(bool ok, int code
     m_stackedWidget->setCurrentWidget(m_recordWidget);
 }
 
+void LuStudentAfterClassWidget::forgetStudent()
+{
+    LuStudentAfterClassWorkWidget::abandonHomework();
+    m_workWidget->setStackCurrentWidget(LuWorkStartPage);
+    m_recordWidget->clear();
+    m_stackedWidget->setCurrentWidget(m_recordWidget);
+}
+
 void LuStudentAfterClassWidget::getHomeworkDetailFinished(bool ok, int code, const QString& message)
 {
     Q_UNUSED(message)

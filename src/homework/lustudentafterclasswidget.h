@@ -28,6 +28,9 @@ public slots:
     void setStackCurrentWidget(LuAfterClassPageEnum page);
     void getHomeworkDetailFinished(bool ok, int code, const QString& message);
     void getPerfromanceInfoListFinished(bool ok, int code, const QString& message);
+    // The student was signed out: a homework under way ends without a result, and the area shows
+    // the emptied record page until the next student's reload answers.
+    void forgetStudent();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

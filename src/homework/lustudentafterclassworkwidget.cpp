@@ -173,13 +173,18 @@ bool LuStudentAfterClassWorkWidget::confirmLeavingHomework()
     if (!LuMessageBox::showQuestion(QStringLiteral("作业还未完成呢,确定离开吗?"), QStringLiteral("离开"),
             QStringLiteral("继续"), LuMainWindow::instance()))
         return false;
+    abandonHomework();
+    return true;
+}
+
+void LuStudentAfterClassWorkWidget::abandonHomework()
+{
     LuAudioInputController::instance()->cancelCapture();
     LuMediaPlayerController::instance()->detachAndStop();
-    store->setHomeworkRunning(false);
+    LuStudentDataManager::instance()->setHomeworkRunning(false);
     // Nothing of the homework is handed in now. A recording that was under way goes as its
     // encoder finishes (the capture drops it).
     LuRecordingFiles::removeAll();
-    return true;
 }
 
 void LuStudentAfterClassWorkWidget::returnByOrigin()

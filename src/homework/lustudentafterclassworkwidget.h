@@ -32,6 +32,9 @@ public:
     // While a homework runs, asks whether to leave it; when the student leaves, a running recording
     // and the clip end without any result and the homework stops running. True when the way is free.
     static bool confirmLeavingHomework();
+    // Ends a homework without asking and without a result: the recording and the clip stop, the
+    // homework stops running and its recordings are removed.
+    static void abandonHomework();
     // Goes back to where the homework was opened: the after-class record page (reloaded) or the
     // class detail of the personal centre.
     static void returnByOrigin();

@@ -27,6 +27,7 @@ void LuPersonalInfoItemWidget::setItemType(int type)
         if (!m_imageView) {
             m_imageView = new LuImageView(this);
             m_imageView->setObjectName(QStringLiteral("itemImageView"));
+            m_imageView->setCropToFill(true);
         }
     } else {
         setBaseSize(786, 101);

@@ -30,6 +30,11 @@ void LuStudentMineAgreementWidget::loadAgreementPage()
     m_webView->load(agreementUrl());
 }
 
+void LuStudentMineAgreementWidget::clearPage()
+{
+    m_webView->clearPage();
+}
+
 void LuStudentMineAgreementWidget::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);

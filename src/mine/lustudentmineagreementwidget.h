@@ -16,6 +16,8 @@ public:
 
     void loadAgreementPage();
     static QUrl agreementUrl();
+    // Empties the view (the next visit loads the page afresh).
+    void clearPage();
     LuWebEngineView* webView() const { return m_webView; }
 
 signals:

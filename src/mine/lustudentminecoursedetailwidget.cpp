@@ -87,6 +87,17 @@ void LuStudentMineCourseDetailWidget::stopPlayer()
         m_performanceListWidget->stopPlayer();
 }
 
+void LuStudentMineCourseDetailWidget::clear()
+{
+    stopPlayer();
+    m_performanceListWidget->setItems(LuCoursePerformanceInfoList());
+    m_previewDataWidget->setImageUrl(QString());
+    m_previewDataWidget->setTitle(QString());
+    m_homeworkWidget->setImageUrl(QString());
+    m_homeworkWidget->setTitle(QString());
+    m_homeworkWidget->setScore(0);
+}
+
 void LuStudentMineCourseDetailWidget::getCoursePerformanceInfoListFinished(bool ok, int code, const QString& message)
 {
     Q_UNUSED(code)

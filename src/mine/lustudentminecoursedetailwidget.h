@@ -24,6 +24,8 @@ public:
     // Stops the shared clip player when the performance tab is the one shown (a classmate's work may
     // be playing there); otherwise nothing.
     void stopPlayer();
+    // Stops the clip and empties the three tabs: no class is shown until the next one is picked.
+    void clear();
 
     LuCourseDetailTitleWidget* detailTitleWidget() const { return m_detailTitleWidget; }
     QStackedWidget* detailStack() const { return m_detailStack; }

@@ -46,6 +46,11 @@ void LuStudentMineCoursePlanWidget::loadPurchasePage()
     m_webView->load(url);
 }
 
+void LuStudentMineCoursePlanWidget::clearPage()
+{
+    m_webView->clearPage();
+}
+
 void LuStudentMineCoursePlanWidget::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);

@@ -20,6 +20,8 @@ public:
     // The purchase page's address: the `serverPurchase` base, "/pay/webpay?", "stuId=" and "&token="
     // with both values fully percent-encoded.
     static QUrl purchaseUrl();
+    // Empties the view (the next visit loads the page afresh).
+    void clearPage();
     LuWebEngineView* webView() const { return m_webView; }
 
 signals:

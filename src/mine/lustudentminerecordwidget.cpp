@@ -67,6 +67,16 @@ void LuStudentMineRecordWidget::courseRecordListFinished(bool ok, int code, cons
     fitListToContent();
 }
 
+void LuStudentMineRecordWidget::clear()
+{
+    m_countTitleWidget->setCompletedCount(0);
+    m_countTitleWidget->setDiamondCount(0);
+    m_countTitleWidget->setMvpCount(0);
+    m_recordListWidget->setCourseRecordInfoList(LuCourseRecordInfoList());
+    fitListToContent();
+    m_scrollArea->verticalScrollBar()->setValue(0);
+}
+
 void LuStudentMineRecordWidget::fitListToContent()
 {
     const QSize design = m_recordListWidget->baseSize();

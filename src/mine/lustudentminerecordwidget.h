@@ -20,6 +20,8 @@ public:
     LuCourseCountTitleWidget* countTitleWidget() const { return m_countTitleWidget; }
     LuCourseRecordListWidget* recordListWidget() const { return m_recordListWidget; }
     QScrollArea* scrollArea() const { return m_scrollArea; }
+    // Shows no class and no counts until the next list arrives.
+    void clear();
 
 signals:
     void sigItemClicked(int classSchId);

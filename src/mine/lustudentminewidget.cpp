@@ -119,6 +119,15 @@ void LuStudentMineWidget::setStackCurrentWidget(LuMineMenuButtonEnum page)
     }
 }
 
+void LuStudentMineWidget::forgetStudent()
+{
+    m_courseDetailWidget->clear();
+    m_recordWidget->clear();
+    m_coursePlanWidget->clearPage();
+    m_agreementWidget->clearPage();
+    m_stack->setCurrentWidget(m_menuWidget);
+}
+
 void LuStudentMineWidget::backClicked()
 {
     m_stack->setCurrentWidget(m_menuWidget);

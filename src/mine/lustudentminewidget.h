@@ -44,6 +44,9 @@ public slots:
     void uploadUserInformationFinished(bool ok, int code, const QString& message);
     void getCourseRecordListFinished(bool ok, int code, const QString& message);
     void getCourseRecordDetailFinished(bool ok, int code, const QString& message);
+    // The student was signed out: the menu comes back (nothing is asked of the service), the class
+    // records and the class detail are emptied and the web pages show nothing.
+    void forgetStudent();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

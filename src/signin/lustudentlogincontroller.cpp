@@ -4,6 +4,7 @@
 
 #include "app/lumainwindow.h"
 #include "app/luuploadoperationcontroller.h"
+#include "core/globalsignal.h"
 #include "core/lustudentsettings.h"
 #include "core/threadmanager.h"
 #include "model/luoperatingdetail.h"
@@ -46,7 +47,9 @@ void LuStudentLoginController::logout()
     LuStudentSettings::setAccessToken(QString());
     // The next account to sign in on this computer must not see this student's records.
     LuStudentDataManager::instance()->clearStudentData();
+    // The sign-in page comes up, and the student frame forgets the pages of this student.
     LuMainWindow::instance()->setCurrentPage(0);
+    emit GlobalSignal::instance()->signedOut();
 }
 
 void LuStudentLoginController::send(

@@ -1,7 +1,9 @@
 #include "web/lustudentwecodeerrordelegate.h"
 
 #include "app/lumainwindow.h"
+#include "core/globalsignal.h"
 #include "core/lustudentsettings.h"
+#include "model/lustudentdatamanager.h"
 #include "widgets/lumessagebox.h"
 
 LuStudentWECodeErrorDelegate::LuStudentWECodeErrorDelegate(QObject* parent)
@@ -19,7 +21,10 @@ bool LuStudentWECodeErrorDelegate::handlePrompt(const QString& msgTag, const QJs
         LuMessageBox::showMessage(QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"),
             QStringLiteral("确定"), LuMainWindow::instance());
         LuStudentSettings::setAccessToken(QString());
-        LuMainWindow::instance()->setCurrentPage(0);
+        // The same sign-out as the service's own word: the student's records go, and with the
+        // sign-in page the student frame forgets every page of this student.
+        LuStudentDataManager::instance()->clearStudentData();
+        emit GlobalSignal::instance()->signedOut();
     }
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QtDebug>
 
@@ -32,6 +34,17 @@ LuWebEngineView::LuWebEngineView(QWidget* parent)
     m_pageInfoLabel->hide();
 
     connect(LuMainWindow::instance(), &LuMainWindow::moved, this, &LuWebEngineView::updatePageInfoLabelGeometry);
+}
+
+void LuWebEngineView::clearPage()
+{
+    stop();
+    setUrl(QUrl(QStringLiteral("about:blank")));
+    QWebEngineProfile* profile = page()->profile();
+    profile->clearHttpCache();
+    profile->clearAllVisitedLinks();
+    profile->cookieStore()->deleteAllCookies();
+    profile->cookieStore()->deleteSessionCookies();
 }
 
 void LuWebEngineView::addPromptDelegate(LuJSPromptDelegate* delegate)

@@ -24,6 +24,9 @@ public:
     // Runs the script and hands its result to the callback on the GUI thread, unless the view has
     // gone meanwhile.
     void runJavaScriptWithCallback(const QString& script, const std::function<void(const QVariant&)>& callback);
+    // Stops whatever the view loads and shows the empty page; the browser forgets its cookies, its
+    // cache and its visited links (of every view: they share one profile).
+    void clearPage();
     // Shows "current/total" in the counter when visible is true.
     void setPageInfo(int current, int total, bool visible);
 

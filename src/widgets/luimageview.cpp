@@ -56,6 +56,11 @@ QString LuImageView::netUrl() const
     return m_currentNetUrl;
 }
 
+void LuImageView::setCropToFill(bool crop)
+{
+    m_cropToFill = crop;
+}
+
 bool LuImageView::setImagePath(const QString& path)
 {
     if (path == m_currentImagePath) {
@@ -65,7 +70,7 @@ bool LuImageView::setImagePath(const QString& path)
     // resize, which falls back to the default picture.
     m_currentImagePath = path;
     QPixmap pixmap;
-    if (!scaledPicture(path, size(), &pixmap)) {
+    if (!scaledPicture(path, size(), m_cropToFill, &pixmap)) {
         return false;
     }
     setPixmap(pixmap);
@@ -93,7 +98,7 @@ void LuImageView::resizeEvent(QResizeEvent* event)
     QLabel::resizeEvent(event);
     if (!m_currentImagePath.isEmpty()) {
         QPixmap pixmap;
-        if (scaledPicture(m_currentImagePath, size(), &pixmap)) {
+        if (scaledPicture(m_currentImagePath, size(), m_cropToFill, &pixmap)) {
             setPixmap(pixmap);
             return;
         }
@@ -124,27 +129,33 @@ bool LuImageView::showDefaultImage()
         return false;
     }
     QPixmap pixmap;
-    if (!scaledPicture(m_defaultImagePath, m_defaultImageSize, &pixmap)) {
+    if (!scaledPicture(m_defaultImagePath, m_defaultImageSize, m_cropToFill, &pixmap)) {
         return false;
     }
     setPixmap(pixmap);
     return true;
 }
 
-bool LuImageView::scaledPicture(const QString& path, const QSize& size, QPixmap* scaled)
+bool LuImageView::scaledPicture(const QString& path, const QSize& size, bool crop, QPixmap* scaled)
 {
     // A picture built into the program never changes, so one scaled copy serves every view that shows
     // it at this size (a page of tiles with one default cover scales it once). Files are read again.
     const bool builtIn = path.startsWith(QLatin1Char(':'));
     QString key;
     if (builtIn) {
-        key = QStringLiteral("LuImageView/%1x%2/").arg(size.width()).arg(size.height()) + path;
+        key = QStringLiteral("LuImageView/%1x%2/%3").arg(size.width()).arg(size.height()).arg(crop ? 'c' : 's') + path;
         if (QPixmapCache::find(key, scaled))
             return true;
     }
     QPixmap pixmap;
     if (!pixmap.load(path)) {
         return false;
+    }
+    if (crop && !size.isEmpty() && !pixmap.isNull()) {
+        // The largest rectangle of the label's shape in the middle of the picture.
+        const QSize kept = size.scaled(pixmap.size(), Qt::KeepAspectRatio);
+        pixmap = pixmap.copy(
+            QRect(QPoint((pixmap.width() - kept.width()) / 2, (pixmap.height() - kept.height()) / 2), kept));
     }
     *scaled = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (builtIn)

@@ -22,6 +22,10 @@ public:
     void setDefaultImage(const QString& path, int width, int height);
     QString imagePath() const;
     QString netUrl() const;
+    // A head picture fills its square by keeping the picture's middle (cut to the label's shape)
+    // rather than stretching the whole picture; other pictures are stretched. Off at first.
+    void setCropToFill(bool crop);
+    bool cropsToFill() const { return m_cropToFill; }
 
 public slots:
     // Shows a local picture stretched to the label. False when the file does not load; the label
@@ -43,8 +47,9 @@ private:
     // picture, or "" when the cache has none yet (it then downloads it and announces it).
     QString cachedPicturePath(const QString& url) const;
     bool showDefaultImage();
-    // The picture at path stretched to size with smooth scaling; false when it does not load.
-    static bool scaledPicture(const QString& path, const QSize& size, QPixmap* scaled);
+    // The picture at path brought to size with smooth scaling (stretched, or its centre cut to the
+    // shape of size first when crop is true); false when it does not load.
+    static bool scaledPicture(const QString& path, const QSize& size, bool crop, QPixmap* scaled);
     void watch(const QString& url);
     void unwatch(const QString& url);
 
@@ -52,4 +57,5 @@ private:
     QString m_currentImagePath;
     QString m_defaultImagePath;
     QSize m_defaultImageSize;
+    bool m_cropToFill = false;
 };

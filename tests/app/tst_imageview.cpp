@@ -51,6 +51,8 @@ private slots:
     void otherDownloadsAreIgnored();
     void cacheHandsPictureToItsViewsOnly();
     void builtInPictureIsSharedAtEachSize();
+    void headPictureIsCutNotStretched_data();
+    void headPictureIsCutNotStretched();
 
 private:
     QString writePicture(const QString& name, const QColor& color);
@@ -329,6 +331,56 @@ void TestImageView::builtInPictureIsSharedAtEachSize()
     QCOMPARE(shown.pixmap(Qt::ReturnByValue).size(), QSize(12, 10));
     shown.resize(30, 20);
     QCOMPARE(shown.pixmap(Qt::ReturnByValue).size(), QSize(30, 20));
+}
+
+void TestImageView::headPictureIsCutNotStretched_data()
+{
+    // Pictures of three bands (red, green, blue) shown in a square: a cut keeps the middle band
+    // only, at its own proportions; a stretch squeezes all three in.
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("crop");
+    QTest::newRow("wide picture, cut") << QSize(300, 100) << true;
+    QTest::newRow("tall picture, cut") << QSize(100, 300) << true;
+    QTest::newRow("wide picture, stretched") << QSize(300, 100) << false;
+}
+
+void TestImageView::headPictureIsCutNotStretched()
+{
+    QFETCH(QSize, picture);
+    QFETCH(bool, crop);
+    const bool wide = picture.width() > picture.height();
+    QImage image(picture, QImage::Format_ARGB32);
+    const QColor bands[] = { Qt::red, Qt::green, Qt::blue };
+    for (int band = 0; band < 3; ++band) {
+        const int length = (wide ? picture.width() : picture.height()) / 3;
+        const QRect part = wide ? QRect(band * length, 0, length, picture.height())
+                                : QRect(0, band * length, picture.width(), length);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                image.setPixelColor(x, y, bands[band]);
+    }
+    const QString path = m_dir.filePath(QStringLiteral("bands-%1x%2.png").arg(picture.width()).arg(picture.height()));
+    QVERIFY(image.save(path));
+
+    LuImageView view;
+    view.setCropToFill(crop);
+    showOffscreen(view);
+    view.resize(96, 96);
+    QVERIFY(view.setImagePath(path));
+    const QImage shown = view.pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(shown.size(), QSize(96, 96));
+    // The first and last rows or columns: green when cut, the outer bands when stretched.
+    const QPoint first = wide ? QPoint(1, 48) : QPoint(48, 1);
+    const QPoint last = wide ? QPoint(94, 48) : QPoint(48, 94);
+    QCOMPARE(shown.pixelColor(first), crop ? QColor(Qt::green) : QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(last), crop ? QColor(Qt::green) : QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(48, 48), QColor(Qt::green));
+    // A resize cuts again at the new shape: the middle of the wide picture still fills a narrower view.
+    view.resize(48, 96);
+    const QImage narrow = view.pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(narrow.size(), QSize(48, 96));
+    if (crop && wide)
+        QCOMPARE(narrow.pixelColor(1, 48), QColor(Qt::green));
 }
 
 QTEST_MAIN(TestImageView)

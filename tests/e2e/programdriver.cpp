@@ -40,6 +40,7 @@ QString rootWindowId()
 const QSize ProgramDriver::s_mainWindowSize(1920, 1080);
 const QSize ProgramDriver::s_updateDialogSize(550, 551);
 const QSize ProgramDriver::s_messageBoxSize(584, 356);
+const QSize ProgramDriver::s_waitOverlaySize(1920, 1060);
 
 ProgramDriver::ProgramDriver(QObject* parent)
     : QObject(parent)
@@ -103,11 +104,11 @@ QString ProgramDriver::output() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString ProgramDriver::runTool(const QString& tool, const QStringList& arguments, bool* ok)
+QString ProgramDriver::runTool(const QString& tool, const QStringList& arguments, bool* ok, int timeoutMs)
 {
     QProcess process;
     process.start(tool, arguments);
-    const bool finished = process.waitForFinished(5000);
+    const bool finished = process.waitForFinished(timeoutMs);
     if (ok)
         *ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -186,6 +187,18 @@ bool ProgramDriver::waitForNoWindow(const QSize& size, int timeoutMs)
         timeoutMs);
 }
 
+bool ProgramDriver::waitForSchedule(int answers, int timeoutMs)
+{
+    // The schedule request's log line, written once its answer is in (read or not); the overlay
+    // goes right after it, on the program's GUI thread.
+    const QString answered = QStringLiteral("LuStudentHttpGetCourseBriefDataList课次列表 ");
+    QElapsedTimer timer;
+    timer.start();
+    if (!waitUntil([&] { return debugLog().count(answered) >= answers; }, timeoutMs))
+        return false;
+    return waitForNoWindow(s_waitOverlaySize, int(qMax<qint64>(1000, timeoutMs - timer.elapsed())));
+}
+
 bool ProgramDriver::pointAt(const QPoint& screenPosition)
 {
     bool ok = false;
@@ -225,7 +238,8 @@ QImage ProgramDriver::screenshot(const QString& name)
     QDir().mkpath(directory);
     const QString path = QDir(directory).filePath(name + QStringLiteral(".png"));
     bool ok = false;
-    runTool(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path }, &ok);
+    // A picture of the whole screen takes a while on a busy machine.
+    runTool(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), path }, &ok, 30000);
     return ok ? QImage(path) : QImage();
 }
 
@@ -280,9 +294,12 @@ QString ProgramDriver::studentSetting(const QString& key)
 
 bool ProgramDriver::typeSignIn(const QString& phone, const QString& code)
 {
-    // Without a window manager the keyboard goes to the window under the pointer.
-    return pointAt(QPoint(200, 600)) && type(phone) && key(QStringLiteral("Return")) && type(code)
-        && key(QStringLiteral("Return"));
+    // The sign-in card at (595, 363) in the page area below the 20-pixel title bar, its telephone
+    // field at (82, 112), 563 x 67. Without a window manager the keyboard goes to the window under
+    // the pointer, and within it to the field clicked.
+    const QPoint phoneField(595 + 82 + 281, 20 + 363 + 112 + 33);
+    return click(phoneField) && key(QStringLiteral("ctrl+a")) && type(phone) && key(QStringLiteral("Return"))
+        && type(code) && key(QStringLiteral("Return"));
 }
 
 QString ProgramDriver::readLogs(const QString& suffix)

@@ -32,6 +32,8 @@ public:
     static const QSize s_mainWindowSize;
     static const QSize s_updateDialogSize;
     static const QSize s_messageBoxSize;
+    // The wait overlay, a window of its own over the page area (below the 20-pixel title bar).
+    static const QSize s_waitOverlaySize;
 
     explicit ProgramDriver(QObject* parent = nullptr);
     ~ProgramDriver() override;
@@ -56,6 +58,9 @@ public:
     // Polls (in small steps, up to the deadline) until a window of that size is shown; its geometry.
     std::optional<MappedWindow> waitForWindow(const QSize& size, int timeoutMs = 15000);
     bool waitForNoWindow(const QSize& size, int timeoutMs = 10000);
+    // Waits until the program has logged the answers of that many schedule loads (one per sign-in)
+    // and its wait overlay is gone: from then on the student frame takes clicks.
+    bool waitForSchedule(int answers, int timeoutMs = 20000);
     // Polls the windows (so that a short-lived main window is seen) while waiting for the condition.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 
@@ -81,13 +86,15 @@ public:
     static QStringList openToOthers();
     // A value of the student's settings file (LuStudent.ini), as text; empty when absent.
     static QString studentSetting(const QString& key);
-    // Signs in on the sign-in page as a student does: the phone, Return, the code, Return.
+    // Signs in on the sign-in page as a student does: a click into the telephone field (which then
+    // has the keys, however far the page has come in setting itself up), the phone, Return, the
+    // code, Return.
     static bool typeSignIn(const QString& phone, const QString& code);
     // Forgets the previous runs: settings, head picture, logs.
     static void resetProfile();
 
 private:
-    static QString runTool(const QString& tool, const QStringList& arguments, bool* ok = nullptr);
+    static QString runTool(const QString& tool, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 5000);
     static QString readLogs(const QString& suffix);
 
     QProcess m_program;

@@ -31,7 +31,6 @@ const QString s_phone = QStringLiteral("13800138000");
 
 // Points on a 1920 x 1080 screen, from the design sizes at scale 1.0. The page area starts below
 // the 20-pixel title bar; the navigation bar stands at (320, 94) in it and the area pages at x 575.
-const QPoint s_pageBackground(200, 600);
 // "课 后", the second button of the navigation bar (0, 458, 255 x 147 in the bar).
 const QPoint s_afterClassButton(320 + 127, 20 + 94 + 458 + 73);
 // The record page's list at (61, 314) in the area; the own card first; its orange "暂无作品 前往作业"
@@ -137,22 +136,14 @@ void TestHomeworkRoad::homeworkFromAfterClass()
 {
     QVERIFY(m_driver->start());
     QVERIFY(m_driver->waitForWindow(ProgramDriver::s_mainWindowSize, 30000));
-    QVERIFY(ProgramDriver::pointAt(s_pageBackground));
-    QVERIFY(ProgramDriver::type(s_phone));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(m_driver->waitUntil(
-        [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/opt-detail")).isEmpty(); }, 15000));
+    QVERIFY(ProgramDriver::typeSignIn(s_phone, QString::fromLatin1(SigninRoutes::s_sampleCode)));
+    // The sign-in loads the schedule under the wait overlay; the frame takes clicks once it is in.
+    QVERIFY(m_driver->waitForSchedule(1));
 
     // The after-class area shows the latest lesson; the own card leads to its homework.
     const QString lessonPath = QStringLiteral("/qm-client/stu-lesson-detail/listOnSameClass");
-    QVERIFY(m_driver->waitUntil(
-        [&] {
-            ProgramDriver::click(s_afterClassButton);
-            return !m_service->requestsTo(lessonPath).isEmpty();
-        },
-        15000));
+    QVERIFY(ProgramDriver::click(s_afterClassButton));
+    QVERIFY(m_driver->waitUntil([&] { return !m_service->requestsTo(lessonPath).isEmpty(); }, 10000));
     QVERIFY(waitForScreen(s_ownWorkText, s_orange, QStringLiteral("homework-record-page")));
     QVERIFY(ProgramDriver::click(s_ownWorkButton));
     QVERIFY(waitForScreen(QRect(s_startButton, QSize(1, 1)), s_yellowButton, QStringLiteral("homework-start-page")));

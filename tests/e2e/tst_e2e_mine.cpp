@@ -42,7 +42,19 @@ const QPoint s_mineButton(320 + 127, 20 + 94 + 754 + 73);
 // x 39 + 333 i, y 530 - 436; the sign-out button at (302, 530 + 353), 352 x 112.
 const QPoint s_profileTile(575 + 39 + 333 + 146, 20 + 94 + 125);
 const QPoint s_recordsTile(575 + 39 + 666 + 146, 20 + 94 + 125);
+// The second row of tiles 319 lower: "课时信息" its first.
+const QPoint s_lessonHoursTile(575 + 39 + 146, 20 + 94 + 319 + 125);
 const QPoint s_logoutButton(575 + 302 + 176, 20 + 530 + 353 + 56);
+// A point of the sign-out button off its caption: its grey, where the lesson-hours page is white.
+const QPoint s_logoutButtonGround(575 + 302 + 30, 20 + 530 + 353 + 15);
+// The navigation buttons' background, off their pictures and captions: light blue when selected.
+const QPoint s_attendClassGround(320 + 20, 20 + 94 + 310 + 20);
+const QPoint s_mineGround(320 + 20, 20 + 94 + 751 + 20);
+const QColor s_selectedGround(233, 248, 255);
+// The lesson-hours page's "模拟在其他设备登录" button.
+const QColor s_elsewhereYellow(0xff, 0xc9, 0x3c);
+// The H5 pages' web view at (61, 530 - 335) in the personal centre.
+const QPoint s_webViewOrigin(575 + 61, 20 + 195);
 // Title bars at (61, 94), 943 x 80, with the back button at their left.
 const QPoint s_backButton(575 + 61 + 40, 20 + 94 + 40);
 // The records' grid at (61, 530 - 239); with three records the second tile at x 467, 452 wide; a
@@ -63,8 +75,14 @@ const QPoint s_englishButton(575 + 106 + 33 + 695 + 26, 20 + 243 + 256 + 24 + 26
 const QPoint s_birthdayButton(575 + 106 + 33 + 695 + 26, 20 + 243 + 360 + 24 + 26);
 const QPoint s_yearBox(575 + 348 + 90, 20 + 686 + 46);
 const QPoint s_saveButton(575 + 359 + 176, 20 + 530 + 353 + 56);
-// Message box: "是" (292, 240), 244 x 99, of a question.
+// Message box: "是" (292, 240), 244 x 99, of a question; the one wide button (116, 240), 351 x 97.
 const QPoint s_questionYes(292 + 122, 240 + 49);
+const QPoint s_messageButton(116 + 175, 240 + 48);
+
+bool nearColour(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
+}
 
 // Whether the screen shows (near) white at the point.
 bool screenWhiteAt(const QPoint& point)
@@ -97,11 +115,13 @@ private slots:
     void init();
     void cleanup();
     void classDetailHomeworkProfileSignOut();
+    void nextSignInStartsOnSchedule_data();
+    void nextSignInStartsOnSchedule();
 
 private:
     void signIn();
-    bool clickUntilAsked(const QPoint& point, const QString& path);
     QString iniValue(const QString& key) const;
+    int blankedPages() const;
 
     std::unique_ptr<LocalService> m_service;
     std::unique_ptr<lutest::HomeworkRoutes> m_homework;
@@ -158,34 +178,17 @@ void TestEndToEndMine::signIn()
 {
     QVERIFY(m_driver->start());
     QVERIFY(m_driver->waitForWindow(ProgramDriver::s_mainWindowSize, 30000));
-    QVERIFY(ProgramDriver::pointAt(QPoint(200, 600)));
-    QVERIFY(ProgramDriver::type(s_phone));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
-    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
-    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QVERIFY(ProgramDriver::typeSignIn(s_phone, QString::fromLatin1(SigninRoutes::s_sampleCode)));
     QVERIFY(m_driver->waitUntil(
         [this] { return !m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
-    QVERIFY(m_driver->waitUntil(
-        [this] { return !m_service->requestsTo(QStringLiteral("/qm-client/opt-detail")).isEmpty(); }, 15000));
+    // The sign-in loads the schedule under the wait overlay; the frame takes clicks once it is in.
+    QVERIFY(m_driver->waitForSchedule(1));
 }
 
-// Clicks there until the program asks for the path, as a person clicks again when the first click
-// came before the screen under the pointer took clicks: the student frame is shown a moment after
-// the sign-in's report has gone out, and the menu after a closing question.
-bool TestEndToEndMine::clickUntilAsked(const QPoint& point, const QString& path)
+// The web pages the program has emptied so far, as its log of page addresses tells.
+int TestEndToEndMine::blankedPages() const
 {
-    QElapsedTimer sinceClick;
-    return m_driver->waitUntil(
-        [&] {
-            if (!m_service->requestsTo(path).isEmpty())
-                return true;
-            if (!sinceClick.isValid() || sinceClick.elapsed() >= 1000) {
-                ProgramDriver::click(point);
-                sinceClick.start();
-            }
-            return false;
-        },
-        15000);
+    return m_driver->output().count(QStringLiteral("onUrlChanged \"about:blank\""));
 }
 
 void TestEndToEndMine::classDetailHomeworkProfileSignOut()
@@ -203,7 +206,8 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
 
     // "我的": the menu, and the user record asked for.
     m_service->clearRequests();
-    QVERIFY(clickUntilAsked(s_mineButton, s_userPath));
+    QVERIFY(ProgramDriver::click(s_mineButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
     ProgramDriver::screenshot(QStringLiteral("mine-menu"));
 
     // The class records; a click on the second class opens its detail on the performance tab.
@@ -237,7 +241,7 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
     // The homework's first question is playing: its page takes the clicks from here on, whether or
     // not a loaded machine has repainted it yet.
     QVERIFY(m_driver->waitUntil(
-        [this] { return m_driver->output().contains(QStringLiteral("start play question")); }, 15000));
+        [this] { return m_driver->output().contains(QStringLiteral("start play question")); }, 30000));
     QTest::qWait(500);
     ProgramDriver::screenshot(QStringLiteral("mine-homework-started"));
 
@@ -252,7 +256,8 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
 
     // "我的" again: the menu.
     m_service->clearRequests();
-    QVERIFY(clickUntilAsked(s_mineButton, s_userPath));
+    QVERIFY(ProgramDriver::click(s_mineButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
     QTest::qWait(500);
 
     // The profile: a new head picture from a file, a new English name and an earlier birth year.
@@ -275,9 +280,12 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
             return bool(dialog);
         },
         10000));
-    QTest::qWait(500);
     ProgramDriver::screenshot(QStringLiteral("mine-picture-dialog"));
-    QVERIFY(ProgramDriver::pointAt(dialog->geometry.center()));
+    // A click into the file-name field (the row above the file types, along the dialog's bottom)
+    // gives it the keys, however far the dialog has come in setting itself up.
+    QVERIFY(ProgramDriver::click(
+        dialog->geometry.topLeft() + QPoint(dialog->geometry.width() / 2, dialog->geometry.height() - 58)));
+    QVERIFY(ProgramDriver::key(QStringLiteral("ctrl+a")));
     QVERIFY(ProgramDriver::type(picture));
     QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
     QVERIFY(m_driver->waitUntil(
@@ -349,6 +357,88 @@ void TestEndToEndMine::classDetailHomeworkProfileSignOut()
     QTest::qWait(500);
     ProgramDriver::screenshot(QStringLiteral("mine-signed-out"));
     QCOMPARE(m_service->requests().size(), 0);
+}
+
+void TestEndToEndMine::nextSignInStartsOnSchedule_data()
+{
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("signed in elsewhere") << true;
+    QTest::newRow("退出") << false;
+}
+
+// A student leaves the lesson-hours page by being signed in elsewhere, or by going back and "退出";
+// the next sign-in starts on the schedule, and "我 的" shows its menu, not the page left behind.
+void TestEndToEndMine::nextSignInStartsOnSchedule()
+{
+    QFETCH(bool, elsewhere);
+    signIn();
+    if (QTest::currentTestFailed())
+        return;
+
+    m_service->clearRequests();
+    QVERIFY(ProgramDriver::click(s_mineButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
+    QVERIFY(ProgramDriver::click(s_lessonHoursTile));
+    const QString laidOut = QString::fromLatin1(MineRoutes::s_laidOutPath);
+    QVERIFY(m_driver->waitUntil([&] { return !m_service->requestsTo(laidOut).isEmpty(); }, 15000));
+    const QJsonObject centre = QJsonDocument::fromJson(m_service->requestsTo(laidOut).constLast().body)
+                                   .object()
+                                   .value(QStringLiteral("elsewhere"))
+                                   .toObject();
+    const QPoint elsewhereButton = s_webViewOrigin
+        + QPoint(
+            qRound(centre.value(QStringLiteral("x")).toDouble()), qRound(centre.value(QStringLiteral("y")).toDouble()));
+    ProgramDriver::screenshot(QStringLiteral("mine-lesson-hours"));
+    const int blankedBefore = blankedPages();
+
+    if (elsewhere) {
+        // The page is on the screen (a loaded page is not yet a shown one): its button's yellow.
+        QVERIFY(m_driver->waitUntil(
+            [&] {
+                const QImage screen = ProgramDriver::screenshot(QStringLiteral("mine-poll"));
+                return !screen.isNull() && nearColour(screen.pixelColor(elsewhereButton), s_elsewhereYellow);
+            },
+            15000));
+        QVERIFY(ProgramDriver::click(elsewhereButton));
+        const std::optional<MappedWindow> notice = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
+        QVERIFY(notice);
+        QVERIFY(ProgramDriver::click(notice->geometry.topLeft() + s_messageButton));
+    } else {
+        QVERIFY(ProgramDriver::click(s_backButton));
+        QVERIFY(m_driver->waitUntil([] { return !screenWhiteAt(s_logoutButtonGround); }, 10000));
+        QVERIFY(ProgramDriver::click(s_logoutButton));
+        const std::optional<MappedWindow> question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize);
+        QVERIFY(question);
+        QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionYes));
+    }
+    QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
+    QVERIFY(m_driver->waitUntil([this] { return iniValue(QStringLiteral("UserInfo/AccessToken")).isEmpty(); }, 5000));
+    // The web pages of that student are emptied with the sign-out.
+    QVERIFY(m_driver->waitUntil([&] { return blankedPages() > blankedBefore; }, 10000));
+
+    // The sign-in page keeps the telephone number; the code goes into the code field (the card at
+    // (595, 383) on the screen, the field at (82, 219) in it, left of its "获取验证码").
+    m_service->clearRequests();
+    QVERIFY(ProgramDriver::click(QPoint(595 + 82 + 220, 20 + 363 + 219 + 33)));
+    QVERIFY(ProgramDriver::type(QString::fromLatin1(SigninRoutes::s_sampleCode)));
+    QVERIFY(ProgramDriver::key(QStringLiteral("Return")));
+    QVERIFY(m_driver->waitUntil(
+        [this] { return !m_service->requestsTo(QStringLiteral("/qm-common/oauth/sms/stu")).isEmpty(); }, 10000));
+    QVERIFY(m_driver->waitForSchedule(2));
+
+    // The schedule: "上 课" selected, "我 的" not.
+    const QImage screen = ProgramDriver::screenshot(QStringLiteral("mine-next-sign-in"));
+    QVERIFY(!screen.isNull());
+    QVERIFY2(nearColour(screen.pixelColor(s_attendClassGround), s_selectedGround),
+        qPrintable(screen.pixelColor(s_attendClassGround).name()));
+    QVERIFY2(
+        nearColour(screen.pixelColor(s_mineGround), Qt::white), qPrintable(screen.pixelColor(s_mineGround).name()));
+
+    // "我 的" opens on its menu.
+    QVERIFY(ProgramDriver::click(s_mineButton));
+    QVERIFY(m_driver->waitUntil([this] { return !m_service->requestsTo(s_userPath).isEmpty(); }, 10000));
+    QVERIFY(m_driver->waitUntil([] { return !screenWhiteAt(s_logoutButtonGround); }, 10000));
+    QVERIFY(m_service->requestsTo(QStringLiteral("/pay/webpay")).isEmpty());
 }
 
 QTEST_MAIN(TestEndToEndMine)

@@ -39,9 +39,7 @@ bool CoursewareFixture::start()
     settings.setValue(LuServerSettings::serverGroup() + QStringLiteral("/serverPurchase"),
         QStringLiteral("https://purchase.invalid"));
     settings.sync();
-    LuCompanionInfo companion;
-    companion.h5CoursewareUrl = lutest::CoursewareRoutes::coursewareUrl(m_service.baseUrl(), 3001);
-    LuStudentDataManager::instance()->setCompanionInfo(companion);
+    storeLesson();
 
     m_container = new LuLiveContainWidget;
     m_liveWidget = new LuStudentLiveWidget;
@@ -49,6 +47,13 @@ bool CoursewareFixture::start()
     m_container->resize(1920, 1020);
     m_container->show();
     return QTest::qWaitForWindowExposed(m_container);
+}
+
+void CoursewareFixture::storeLesson()
+{
+    LuCompanionInfo companion;
+    companion.h5CoursewareUrl = lutest::CoursewareRoutes::coursewareUrl(m_service.baseUrl(), 3001);
+    LuStudentDataManager::instance()->setCompanionInfo(companion);
 }
 
 LuWebEngineView* CoursewareFixture::view() const

@@ -23,6 +23,9 @@ public:
     ~CoursewareFixture();
 
     bool start();
+    // Stores the lesson's companion file, whose courseware origin the bridge trusts (start() does;
+    // a sign-out forgets it).
+    void storeLesson();
     lutest::LocalService& service() { return m_service; }
     lutest::LocalService& foreignService() { return m_foreign; }
     lutest::CoursewareRoutes& courseware() { return *m_courseware; }

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "app/luapplication.h"
 #include "app/lumainwindow.h"
 #include "core/lupathmanager.h"
 #include "core/luserversettings.h"
@@ -96,6 +97,8 @@ private slots:
     void pictureDialogListsPictures();
     void pictureFilesThatAreRefused_data();
     void pictureFilesThatAreRefused();
+    void headPictureIsCutToItsSquare();
+    void pictureDialogSpeaksChinese();
 
 private:
     Reports open(const QString& text);
@@ -752,6 +755,56 @@ void TestProfilePage::pictureFilesThatAreRefused()
     QCOMPARE(seen.text, QStringLiteral("图片加载失败!"));
     QCOMPARE(m_card->headItem()->imageView()->imagePath(), shown);
     QVERIFY(!m_card->isModified());
+}
+
+void TestProfilePage::headPictureIsCutToItsSquare()
+{
+    // A wide picture: red, green and blue thirds. The head row shows the green middle at its own
+    // proportions, so its left and right edges are green too.
+    QImage wide(300, 100, QImage::Format_ARGB32);
+    wide.fill(Qt::green);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            wide.setPixelColor(x, y, Qt::red);
+            wide.setPixelColor(x + 200, y, Qt::blue);
+        }
+    }
+    const QString path = QDir::temp().filePath(QStringLiteral("wide-head.png"));
+    QVERIFY(wide.save(path));
+    QVERIFY(m_card->loadHeadPicture(path));
+    const QImage shown = m_card->headItem()->imageView()->pixmap(Qt::ReturnByValue).toImage();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.width(), shown.height());
+    const int middle = shown.height() / 2;
+    QCOMPARE(shown.pixelColor(1, middle), QColor(Qt::green));
+    QCOMPARE(shown.pixelColor(shown.width() - 2, middle), QColor(Qt::green));
+}
+
+void TestProfilePage::pictureDialogSpeaksChinese()
+{
+    // Qt's own dialog, as the program's start-up leaves Qt: its buttons and labels in Chinese.
+    QVERIFY(LuApplication::installQtTranslations());
+    QString cancel;
+    QString lookIn;
+    QTimer::singleShot(0, this, [&] {
+        QFileDialog* dialog = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr;
+            },
+            10000);
+        if (!dialog)
+            return;
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+            lookIn = label->text();
+        dialog->reject();
+    });
+    m_card->headItem()->rightButton()->click();
+    QCOMPARE(cancel, QStringLiteral("取消"));
+    QVERIFY2(lookIn.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), qPrintable(lookIn));
 }
 
 QTEST_MAIN(TestProfilePage)

@@ -117,6 +117,13 @@ QByteArray MineRoutes::purchasePage(const QString& stuId, bool tokenKnown)
             "<script>"
             "function buy(n){document.getElementById('result').textContent='演示环境：未实际下单（'+n+' 节）';}"
             "function signedInElsewhere(){prompt(JSON.stringify({msgTag:'errorOccuredInH5',errorCode:102}));}"
+            // Where the page's own button ended up, once laid out (a point of its yellow off the
+            // caption): what a test clicks from outside.
+            "window.addEventListener('load',function(){"
+            "var r=document.getElementById('elsewhere').getBoundingClientRect();"
+            "var x=new XMLHttpRequest();x.open('POST','/pay/laidout');"
+            "x.setRequestHeader('Content-Type','application/json');"
+            "x.send(JSON.stringify({elsewhere:{x:r.left+12,y:r.top+r.height/2}}));});"
             "%3"
             "</script></body></html>")
               .arg(escaped(stuId), status, tokenKnown ? QString() : QStringLiteral("signedInElsewhere();"));
@@ -233,6 +240,8 @@ MineRoutes::MineRoutes(LocalService& service, const QString& mediaDir)
             return reply;
         });
 
+    service.addRoute(QStringLiteral("POST"), QString::fromLatin1(s_laidOutPath),
+        [](const RecordedRequest&) { return dataReply(QJsonValue()); });
     service.addRoute(get, QStringLiteral("/pay/webpay"), [](const RecordedRequest& request) {
         const QUrlQuery query(request.query);
         const QString token = query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);

@@ -19,13 +19,16 @@ class LocalService;
 // lesson's homework done, with its work audio; lesson details with a preview video; and the H5
 // purchase and agreement pages of `serverPurchase` ("/pay/webpay", "/pay/customerrules"). The
 // purchase page shows the lesson hours of the student of its query and can report "signed in
-// elsewhere" (code 102) to the client as the service's pages do.
+// elsewhere" (code 102) to the client as the service's pages do; once laid out it posts a point of
+// that button's yellow (#ffc93c), off its caption, in the page ({"elsewhere": {"x", "y"}}) to
+// s_laidOutPath.
 class MineRoutes {
 public:
     static constexpr const char* s_mediaPath = "/mine-media";
     static constexpr int s_thirdRecordId = 2003;
     static constexpr int s_awardCount = 36;
     static constexpr int s_mvpCount = 4;
+    static constexpr const char* s_laidOutPath = "/pay/laidout";
     // The second record's homework: done, with this score and a work audio.
     static constexpr double s_doneHomeworkScore = 3.5;
 

@@ -25,11 +25,24 @@
 #include "core/lustudentsettings.h"
 #include "core/threadmanager.h"
 #include "core/luutils.h"
+#include "homework/lustudentafterclasscontroller.h"
+#include "homework/lustudentafterclassrecordwidget.h"
 #include "homework/lustudentafterclasswidget.h"
+#include "homework/luperfromanceitemwidget.h"
+#include "homework/luperfromancelistwidget.h"
 #include "localservice.h"
+#include "mine/lucourserecorditembutton.h"
+#include "mine/lucourserecordlistwidget.h"
+#include "mine/lustudentminecontroller.h"
+#include "mine/lustudentminecourseplanwidget.h"
+#include "mine/lustudentminemenuwidget.h"
+#include "mine/lustudentminerecordwidget.h"
 #include "mine/lustudentminewidget.h"
+#include "web/lustudentwecodeerrordelegate.h"
+#include "web/luwebengineview.h"
 #include "model/lustudentdatamanager.h"
 #include "platform/rtc/lurtcengine.h"
+#include "schedule/lustudentattendclasscontroller.h"
 #include "schedule/lustudentattendclasswidget.h"
 #include "schedule/lustudentnoticeclasswidget.h"
 #include "service/lustudenthttpenterclass.h"
@@ -112,6 +125,8 @@ private slots:
     void signInReplyWithoutCredentials_data();
     void signInReplyWithoutCredentials();
     void signInOnFullDisk();
+    void signOutForgetsTheStudentsPages_data();
+    void signOutForgetsTheStudentsPages();
 
 private:
     void setApi(const QString& api);
@@ -736,6 +751,94 @@ void TestSignin::signInOnFullDisk()
     QCOMPARE(finished.at(1).at(0).toBool(), true);
     QCOMPARE(LuStudentSettings::accessToken(), LocalService::sampleToken());
     QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
+}
+
+void TestSignin::signOutForgetsTheStudentsPages_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("退出") << "logout";
+    QTest::newRow("the service: signed in elsewhere") << "service";
+    QTest::newRow("the lesson-hours page: signed in elsewhere") << "page";
+}
+
+// Whichever way a student is signed out, nothing of that student stays on the pages for the next
+// one: the frame is back on the schedule, the personal centre on its menu with empty records and
+// empty web pages, the after-class area on an empty record page.
+void TestSignin::signOutForgetsTheStudentsPages()
+{
+    QFETCH(QString, road);
+    if (m_central->currentPage() != 1) {
+        QSignalSpy finished(LuStudentLoginController::instance(), &LuStudentLoginController::sigLoginFinished);
+        signInThroughForm(QStringLiteral("13800138000"), QLatin1String(SigninRoutes::s_sampleCode));
+        QVERIFY(finished.wait());
+        QVERIFY(finished.constFirst().at(0).toBool());
+    }
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
+    LuStudentDataManager* store = LuStudentDataManager::instance();
+    LuStudentMineWidget* mine = m_frame->minePage();
+    LuStudentAfterClassWidget* afterClass = m_frame->findChild<LuStudentAfterClassWidget*>();
+    QVERIFY(afterClass);
+
+    // The student's class records, the latest lesson's performance and the lesson-hours page.
+    LuCourseRecordInfo record;
+    record.classSchId = 77;
+    record.courseDetailCnName = QStringLiteral("动物");
+    store->setMineCourseRecordInfoList({ record, record });
+    emit LuStudentMineController::instance()->sigGetCourseRecordListFinished(true, 0, QString());
+    QCOMPARE(mine->recordWidget()->recordListWidget()->findChildren<LuCourseRecordItemButton*>().size(), 2);
+    store->setAfterClassCourseRecordInfoList({ record });
+    LuCoursePerformanceInfo performance;
+    performance.stuId = lutest::StudentRoutes::s_sampleStudentId;
+    store->setAfterClassCoursePerformanceInfoList({ performance });
+    emit LuStudentAfterClassController::instance()->getPerfromanceInfoListFinished(true, 0, QString());
+    LuPerfromanceListWidget* performances = afterClass->recordPage()->listWidget();
+    QCOMPARE(performances->findChildren<LuPerfromanceItemWidget*>().size(), 1);
+    LuWebEngineView* lessonHours = mine->coursePlanWidget()->webView();
+    QSignalSpy loaded(lessonHours, &QWebEngineView::loadFinished);
+    lessonHours->load(QUrl(m_service.baseUrl() + QStringLiteral("/pay/webpay?stuId=1")));
+    QVERIFY(loaded.wait(20000));
+    emit GlobalSignal::instance()->userActionButtonClick(LuUserActionMine);
+    emit GlobalSignal::instance()->mineMenuButtonClick(LuMineClassRecordPage);
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isVisible());
+    QCOMPARE(m_frame->leftWidget()->currentAction(), LuUserActionMine);
+
+    QSignalSpy schedules(
+        LuStudentAttendClassController::instance(), &LuStudentAttendClassController::getCourseBriefDataListFinished);
+    if (road == QLatin1String("logout")) {
+        emit GlobalSignal::instance()->mineMenuButtonClick(LuMineMenuPage);
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("confirmButton"));
+        QTest::mouseClick(mine->menuWidget()->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
+    } else if (road == QLatin1String("service")) {
+        m_routes->setAnswerAllWithTokenError(true);
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"));
+        auto* request = new LuStudentHttpGetUserInformation;
+        request->moveToThread(ThreadManager::httpThread());
+        request->startRequest();
+        QTRY_COMPARE(m_central->currentPage(), 0);
+        m_routes->setAnswerAllWithTokenError(false);
+    } else {
+        LuStudentWECodeErrorDelegate page;
+        QString answer;
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"));
+        page.handlePrompt(
+            QStringLiteral("errorOccuredInH5"), QJsonObject { { QStringLiteral("errorCode"), 102 } }, &answer);
+    }
+    QTRY_COMPARE(m_central->currentPage(), 0);
+    QTRY_VERIFY(!LuMessageBoxDriver::openBox());
+    QVERIFY(LuStudentSettings::accessToken().isEmpty());
+
+    QCOMPARE(m_frame->leftWidget()->currentAction(), LuUserActionAttendClass);
+    QVERIFY(m_frame->leftWidget()->findButton(LuUserActionAttendClass)->isSelected());
+    QVERIFY(!m_frame->leftWidget()->findButton(LuUserActionMine)->isSelected());
+    QCOMPARE(m_frame->areaStack()->currentWidget()->objectName(), QStringLiteral("LuStudentAttendClassWidget"));
+    QCOMPARE(mine->stack()->currentWidget(), static_cast<QWidget*>(mine->menuWidget()));
+    QTRY_VERIFY(mine->recordWidget()->recordListWidget()->findChildren<LuCourseRecordItemButton*>().isEmpty());
+    QCOMPARE(afterClass->stack()->currentWidget(), static_cast<QWidget*>(afterClass->recordPage()));
+    QTRY_VERIFY(performances->findChildren<LuPerfromanceItemWidget*>().isEmpty());
+    QTRY_COMPARE(lessonHours->url(), QUrl(QStringLiteral("about:blank")));
+    // Forgetting is not a click: nobody's schedule is asked for.
+    QCoreApplication::processEvents();
+    QCOMPARE(schedules.count(), 0);
 }
 
 QTEST_MAIN(TestSignin)

@@ -244,6 +244,9 @@ void TestWebView::signOutPromptNeedsSavedToken()
     QCOMPARE(seen.text, QStringLiteral("账号在其他设备登录，如非本人操作，请重新登录并注意不要转发验证码!"));
     QCOMPARE(seen.wideCaption, QStringLiteral("确定"));
     QVERIFY(LuStudentSettings::accessToken().isEmpty());
+    // The student's lesson went with the sign-out; the next student's names the courseware again.
+    QVERIFY(LuStudentDataManager::instance()->companionInfo().h5CoursewareUrl.isEmpty());
+    m_fixture.storeLesson();
     LuStudentSettings::setAccessToken(QStringLiteral("tok-123"));
     QVERIFY(m_fixture.loadPage());
 }

@@ -54,6 +54,22 @@
 
     function ownId() { return state.students[state.position] || 0; }
 
+    // The stage's design size; it is scaled to fit the view and centred in it.
+    var design = { width: 835, height: 469 };
+    var scale = 1;
+
+    function fitStage() {
+        var stage = document.getElementById("stage");
+        if (!stage)
+            return;
+        var width = window.innerWidth, height = window.innerHeight;
+        if (width <= 0 || height <= 0)
+            return;
+        scale = Math.min(width / design.width, height / design.height);
+        var left = (width - design.width * scale) / 2, top = (height - design.height * scale) / 2;
+        stage.style.transform = "translate(" + left + "px," + top + "px) scale(" + scale + ")";
+    }
+
     function centreOf(id) {
         var rect = document.getElementById(id).getBoundingClientRect();
         return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2, top: rect.top };
@@ -94,6 +110,7 @@
         report: report,
         ownId: ownId,
         ready: function () { return bridge !== null; },
+        scale: function () { return scale; },
         bridge: function () { return bridge; }
     };
 
@@ -123,8 +140,9 @@
         choiceA: function () { post({ msgTag: "choice", select: 1 }); },
         stageOn: function () {
             var rect = document.getElementById("card").getBoundingClientRect();
-            post({ msgTag: "stage", userId: ownId(), stageIndex: 1, left: rect.left + 20, top: rect.top + 20,
-                   width: 240, height: 180 });
+            // In the view's pixels, as everything the page tells the client.
+            post({ msgTag: "stage", userId: ownId(), stageIndex: 1, left: rect.left + 20 * scale,
+                   top: rect.top + 20 * scale, width: Math.round(240 * scale), height: Math.round(180 * scale) });
         },
         stageOff: function () { post({ msgTag: "stage", userId: ownId(), stageIndex: 0 }); },
         broadcast: function () {
@@ -156,7 +174,10 @@
         request.send();
     }
 
+    window.addEventListener("resize", fitStage);
+
     window.addEventListener("DOMContentLoaded", function () {
+        fitStage();
         // The page and step the client opened: ".../page<index>/<step>".
         var opened = /\/page(-?\d+)\/(-?\d+)/.exec(location.pathname);
         showPage(opened ? Number(opened[1]) : 1, opened ? Number(opened[2]) : 0);
