@@ -366,8 +366,11 @@ void TestLiveController::classroomTextsReachThePageAsData()
     // object literal or code in it never runs, and an error code in it is the page's business.
     const QString broadcast = QStringLiteral(
         "{\"msgTag\": 3001, \"errorCode\": 102, \"say\": \"it's </script> 'x'\", \"run\": \"window.pwned=1\"}");
+    // A tag written as a string is a broadcast all the same.
+    const QString stringTag = QStringLiteral("{\"msgTag\": \"3001\", \"errorCode\": 101}");
     m_class.classroom().push(broadcast);
-    QCOMPARE(m_class.waitForReports(QStringLiteral("message")), QStringList { broadcast });
+    m_class.classroom().push(stringTag);
+    QCOMPARE(m_class.waitForReports(QStringLiteral("message"), 2), (QStringList { broadcast, stringTag }));
     // A choice reaches webapi.choice as its JSON with its blanks and quotes.
     const QJsonObject choice { { QStringLiteral("msgTag"), 2008 },
         { QStringLiteral("answer"), QStringLiteral("Miss  Lee's \"B\"") } };
