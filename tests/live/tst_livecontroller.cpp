@@ -225,6 +225,7 @@ void TestLiveController::refusedEntry_data()
 void TestLiveController::refusedEntry()
 {
     QFETCH(int, case_);
+    m_class.courseware().clearReports();
     if (case_ == 0) {
         LuRtcEngine::Script script;
         script.startPreviewError = 1003;
@@ -252,6 +253,12 @@ void TestLiveController::refusedEntry()
     // The student is logged out of the classroom and the channel is left.
     QTRY_VERIFY(!m_class.sentFrames(102).isEmpty());
     QVERIFY(LuRtcEngine::calls().join('\n').contains(QStringLiteral("leaveChannel")));
+    // A courseware asked for before the entry failed is stopped on its way: it never comes up
+    // behind the student frame.
+    QTRY_COMPARE(m_class.view()->url(), QUrl(QStringLiteral("about:blank")));
+    QTest::qWait(1500);
+    QCOMPARE(m_class.view()->url(), QUrl(QStringLiteral("about:blank")));
+    QVERIFY(m_class.courseware().reportsOf(QStringLiteral("clientData")).isEmpty());
 }
 
 void TestLiveController::quitBlanksThePageAndStopsTimers()
