@@ -53,7 +53,7 @@ LuStudentLiveWidget::LuStudentLiveWidget(QWidget* parent)
     auto* channel = new QWebChannel(this);
     m_bridge = new LuWebChannelBridge(m_courseWidget);
     channel->registerObject(QStringLiteral("LuWebChannelBridge"), m_bridge);
-    m_courseWidget->webView()->webPage()->setMainFrameWebChannel(channel);
+    m_courseWidget->webView()->page()->setWebChannel(channel);
 
     store->setCourseWebView(m_courseWidget->webView());
 

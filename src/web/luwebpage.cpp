@@ -4,8 +4,6 @@
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QtDebug>
 
@@ -18,75 +16,7 @@
 
 namespace {
 const char* const programVersion = "8.18.pm";
-
-// The world of the web channel's own transport: no page script runs there.
-constexpr quint32 channelWorld = QWebEngineScript::ApplicationWorld;
-
-// In the channel's world of the main frame: relays between the real transport and the document's
-// events. Only strings cross between the worlds.
-const char* const channelRelayScript = R"JS((function () {
-    "use strict";
-    if (window.top !== window || typeof qt === "undefined" || !qt.webChannelTransport)
-        return;
-    var transport = qt.webChannelTransport;
-    function announce() { document.dispatchEvent(new CustomEvent("lu-channel-ready")); }
-    transport.onmessage = function (message) {
-        var data = message.data;
-        document.dispatchEvent(new CustomEvent("lu-channel-receive",
-            { detail: typeof data === "string" ? data : JSON.stringify(data) }));
-    };
-    document.addEventListener("lu-channel-send", function (event) {
-        if (typeof event.detail === "string")
-            transport.send(event.detail);
-    });
-    document.addEventListener("lu-channel-hello", announce);
-    announce();
-})();)JS";
-
-// In the page's own world of the main frame: qt.webChannelTransport as pages know it. What is sent
-// before the relay has announced itself waits for it.
-const char* const pageTransportScript = R"JS((function () {
-    "use strict";
-    if (window.top !== window)
-        return;
-    var relayReady = false;
-    var waiting = [];
-    function post(text) { document.dispatchEvent(new CustomEvent("lu-channel-send", { detail: text })); }
-    var transport = {
-        onmessage: null,
-        send: function (data) {
-            var text = typeof data === "string" ? data : JSON.stringify(data);
-            if (relayReady)
-                post(text);
-            else
-                waiting.push(text);
-        }
-    };
-    document.addEventListener("lu-channel-receive", function (event) {
-        if (typeof transport.onmessage === "function" && typeof event.detail === "string")
-            transport.onmessage({ data: event.detail });
-    });
-    document.addEventListener("lu-channel-ready", function () {
-        if (relayReady)
-            return;
-        relayReady = true;
-        waiting.splice(0).forEach(post);
-    });
-    window.qt = { webChannelTransport: transport };
-    document.dispatchEvent(new CustomEvent("lu-channel-hello"));
-})();)JS";
-
-QWebEngineScript mainFrameScript(const QString& name, quint32 world, const char* source)
-{
-    QWebEngineScript script;
-    script.setName(name);
-    script.setWorldId(world);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QString::fromUtf8(source));
-    return script;
 }
-} // namespace
 
 LuWebPage::LuWebPage(QObject* parent)
     : QWebEnginePage(sharedProfile(), parent)
@@ -151,22 +81,6 @@ void LuWebPage::addPromptDelegate(LuJSPromptDelegate* delegate)
         return;
     m_promptDelegates.append(delegate);
     connect(this, &QObject::destroyed, delegate, &QObject::deleteLater);
-}
-
-void LuWebPage::setMainFrameWebChannel(QWebChannel* channel)
-{
-    setWebChannel(channel, channelWorld);
-    QWebEngineScriptCollection& collection = scripts();
-    const QString relayName = QStringLiteral("luChannelRelay");
-    const QString transportName = QStringLiteral("luChannelTransport");
-    for (const QString& name : { relayName, transportName }) {
-        for (const QWebEngineScript& old : collection.findScripts(name))
-            collection.remove(old);
-    }
-    if (!channel)
-        return;
-    collection.insert(mainFrameScript(relayName, channelWorld, channelRelayScript));
-    collection.insert(mainFrameScript(transportName, QWebEngineScript::MainWorld, pageTransportScript));
 }
 
 void LuWebPage::onUrlChanged(const QUrl& url)

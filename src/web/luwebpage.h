@@ -7,7 +7,6 @@
 #include "web/luurltranslate.h"
 
 class LuJSPromptDelegate;
-class QWebChannel;
 
 // The page of every embedded H5 page. All pages share one off-the-record browser profile (cache in
 // memory only, no stored cookies, the program's user agent), so that nothing of a page reaches the
@@ -22,11 +21,6 @@ public:
 
     // Appends the delegate; the page deletes it when the page is destroyed. Null is ignored.
     void addPromptDelegate(LuJSPromptDelegate* delegate);
-    // Offers the channel to the main frame's document alone, as qt.webChannelTransport in its
-    // scripts' world: the transport itself lives in a world of the program's own that page scripts
-    // cannot reach, and only the main frame relays to it. Frames inside the page (another site's
-    // iframe) have no transport at all.
-    void setMainFrameWebChannel(QWebChannel* channel);
     // The user agent of every page: the engine's default, " VorUdovaz/" and the program version.
     static QString userAgent();
     // The profile of every page; made on first use, after the application object.
