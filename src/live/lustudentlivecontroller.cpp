@@ -215,7 +215,6 @@ void LuStudentLiveController::shouldEnterLiveRoom(bool ok)
     }
 
     if (LuWebEngineView* view = store->courseWebView()) {
-        m_coursewareRequested = true;
         view->load(QUrl(store->companionInfo().h5CoursewareUrl + QStringLiteral("/page%1").arg(loginData.pageIndex)
             + QStringLiteral("/%1").arg(loginData.pageStep)));
     }
@@ -344,14 +343,14 @@ void LuStudentLiveController::clearCourseware()
     // Nothing of a class that is left keeps running: its delayed steps, its sounds and its page.
     if (LuWebChannelBridgeController::hasInstance())
         LuWebChannelBridgeController::instance()->stopClassTimers();
-    // Once the blank page is on its way, stopping would only bring the courseware back. A courseware
-    // that was asked for is stopped even while the view still shows the blank page's address.
+    // Once the blank page is on its way, stopping would only bring the courseware back. The address
+    // asked for last decides: the view shows a new address only once its page has come, so a
+    // courseware on its way would otherwise be let through.
     LuWebEngineView* view = LuStudentDataManager::instance()->courseWebView();
-    if (view && (m_coursewareRequested || view->url() != QUrl(QStringLiteral("about:blank")))) {
+    if (view && view->page()->requestedUrl() != QUrl(QStringLiteral("about:blank"))) {
         view->stop();
         view->setUrl(QUrl(QStringLiteral("about:blank")));
     }
-    m_coursewareRequested = false;
 }
 
 void LuStudentLiveController::quit()

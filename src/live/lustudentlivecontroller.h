@@ -157,9 +157,6 @@ private:
     QTimer* m_recordingTimer = nullptr;
     // classEnd has run for the class entered last.
     bool m_classEnded = false;
-    // The courseware has been asked for since the page was last blanked: the view may not show its
-    // address yet while it is on its way.
-    bool m_coursewareRequested = false;
 
     // A page turn on its way to the page, identified by its number; the newest turn that came
     // meanwhile waits for it.
