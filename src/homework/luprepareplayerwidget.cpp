@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QNetworkConfigurationManager>
 #include <QPropertyAnimation>
@@ -63,6 +64,12 @@ LuPreparePlayerWidget::LuPreparePlayerWidget(QWidget* parent)
     m_controllerWidget = new LuPlayerControllerWidget(this);
     m_controllerWidget->setAttribute(Qt::WA_NativeWindow);
     m_controllerWidget->setFocusPolicy(Qt::NoFocus);
+
+    // A press anywhere on the bars holds them, so that a click is taken even while they slide.
+    m_backButton->installEventFilter(this);
+    m_controllerWidget->installEventFilter(this);
+    for (QWidget* part : m_controllerWidget->findChildren<QWidget*>())
+        part->installEventFilter(this);
 
     m_backAnimation = new QPropertyAnimation(m_backButton, "geometry", this);
     m_backAnimation->setDuration(BarAnimationMs);
@@ -156,6 +163,10 @@ void LuPreparePlayerWidget::playerReset(const QString& url, CompletionCallback c
 void LuPreparePlayerWidget::openVideo()
 {
     setEndPanelVisible(false);
+    disarmHideTimer();
+    stopBarAnimations();
+    m_barsShown = false;
+    m_barsHeld = false;
     m_backButton->hide();
     m_controllerWidget->hide();
     m_videoWidget->setUpdatesEnabled(true);
@@ -258,8 +269,13 @@ void LuPreparePlayerWidget::onOpened()
     m_duration = readParam(LU_PLAYER_PARAM_DURATION);
     m_controllerWidget->setTotalTime(int(m_duration / 1000));
     m_positionTimer->start(PositionIntervalMs);
+    // The bars show at the open and slide out 5 s later unless the pointer moves or rests on them.
+    stopBarAnimations();
+    placeBarsShown();
     m_backButton->show();
     m_controllerWidget->show();
+    m_barsShown = true;
+    armHideTimer();
 }
 
 qint64 LuPreparePlayerWidget::readParam(int param) const
@@ -281,6 +297,7 @@ void LuPreparePlayerWidget::closePlayer()
 
 void LuPreparePlayerWidget::leavePage()
 {
+    disarmHideTimer();
     closePlayer();
     setEndPanelVisible(false);
     m_videoWidget->setMouseTracking(false);
@@ -390,20 +407,89 @@ void LuPreparePlayerWidget::mouseMoveEvent(QMouseEvent* event)
     LuNWidget::mouseMoveEvent(event);
     if (!m_animationIdle)
         return;
-    QTimer* timer = hideTimer();
-    timer->disconnect();
-    timer->stop();
-    connect(timer, &QTimer::timeout, this, [this]() {
-        m_barsShown = false;
-        hideBars();
-        hideTimer()->disconnect();
-        hideTimer()->stop();
-    });
-    timer->start(BarsHideDelayMs);
+    armHideTimer();
     if (!m_barsShown) {
         m_barsShown = true;
         showBars();
     }
+}
+
+void LuPreparePlayerWidget::armHideTimer()
+{
+    QTimer* timer = hideTimer();
+    timer->disconnect(this);
+    timer->stop();
+    connect(timer, &QTimer::timeout, this, &LuPreparePlayerWidget::hideStep);
+    timer->start(BarsHideDelayMs);
+}
+
+void LuPreparePlayerWidget::disarmHideTimer()
+{
+    if (!s_hideTimer)
+        return;
+    s_hideTimer->disconnect(this);
+    s_hideTimer->stop();
+}
+
+void LuPreparePlayerWidget::hideStep()
+{
+    // Bars under the pointer or held by a button stay; they are looked at again 5 s later.
+    if (m_barsHeld || pointerOverBars()) {
+        hideTimer()->start(BarsHideDelayMs);
+        return;
+    }
+    m_barsShown = false;
+    hideBars();
+    disarmHideTimer();
+}
+
+bool LuPreparePlayerWidget::pointerOverBars() const
+{
+    const QPoint pointer = QCursor::pos();
+    for (const QWidget* bar :
+        { static_cast<const QWidget*>(m_backButton), static_cast<const QWidget*>(m_controllerWidget) }) {
+        if (bar->isVisible() && bar->rect().contains(bar->mapFromGlobal(pointer)))
+            return true;
+    }
+    return false;
+}
+
+bool LuPreparePlayerWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        holdBars();
+    else if (event->type() == QEvent::MouseButtonRelease)
+        releaseBars();
+    return LuNWidget::eventFilter(watched, event);
+}
+
+void LuPreparePlayerWidget::holdBars()
+{
+    m_barsHeld = true;
+    // A slide under the pressed button waits, so that the release lands where the press did.
+    if (m_controllerAnimation->state() == QAbstractAnimation::Running) {
+        m_backAnimation->pause();
+        m_controllerAnimation->pause();
+    }
+}
+
+void LuPreparePlayerWidget::releaseBars()
+{
+    if (!m_barsHeld)
+        return;
+    m_barsHeld = false;
+    if (m_controllerAnimation->state() == QAbstractAnimation::Paused) {
+        if (m_controllerAnimation->endValue().toRect() == controllerRect(true)) {
+            m_backAnimation->resume();
+            m_controllerAnimation->resume();
+        } else {
+            // Held on the way out: the bars are in use, so they come back in from where they stand.
+            stopBarAnimations();
+            slideBars(true, true);
+        }
+    }
+    m_barsShown = true;
+    armHideTimer();
 }
 
 QRect LuPreparePlayerWidget::backButtonRect(bool shown) const
@@ -426,19 +512,32 @@ void LuPreparePlayerWidget::hideBars()
     slideBars(false);
 }
 
-void LuPreparePlayerWidget::slideBars(bool in)
+void LuPreparePlayerWidget::slideBars(bool in, bool fromHere)
 {
     if (!m_animationIdle)
         return;
     m_animationIdle = false;
-    m_backAnimation->setStartValue(backButtonRect(!in));
+    m_backAnimation->setStartValue(fromHere ? m_backButton->geometry() : backButtonRect(!in));
     m_backAnimation->setEndValue(backButtonRect(in));
-    m_controllerAnimation->setStartValue(controllerRect(!in));
+    m_controllerAnimation->setStartValue(fromHere ? m_controllerWidget->geometry() : controllerRect(!in));
     m_controllerAnimation->setEndValue(controllerRect(in));
     m_backAnimation->setEasingCurve(QEasingCurve::Linear);
     m_controllerAnimation->setEasingCurve(QEasingCurve::Linear);
     m_backAnimation->start();
     m_controllerAnimation->start();
+}
+
+void LuPreparePlayerWidget::placeBarsShown()
+{
+    m_backButton->setGeometry(backButtonRect(true));
+    m_controllerWidget->setGeometry(controllerRect(true));
+}
+
+void LuPreparePlayerWidget::stopBarAnimations()
+{
+    m_backAnimation->stop();
+    m_controllerAnimation->stop();
+    m_animationIdle = true;
 }
 
 void LuPreparePlayerWidget::paintEvent(QPaintEvent* event)

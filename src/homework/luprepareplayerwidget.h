@@ -70,6 +70,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The part of playerReset that a replay or a retry repeats; keeps the receivers.
@@ -83,7 +84,19 @@ private:
     void onOpened();
     void showBars();
     void hideBars();
-    void slideBars(bool in);
+    // Slides the bars in or out; from where they stand rather than from the other end when fromHere.
+    void slideBars(bool in, bool fromHere = false);
+    // Puts the bars where they stand shown, without a slide.
+    void placeBarsShown();
+    void stopBarAnimations();
+    // Arms the shared hide timer for this page: the bars slide out 5 s from now.
+    void armHideTimer();
+    void disarmHideTimer();
+    void hideStep();
+    bool pointerOverBars() const;
+    // A press on a bar holds both bars (a running slide waits) until its release.
+    void holdBars();
+    void releaseBars();
     qint64 readParam(int param) const;
     QRect backButtonRect(bool shown) const;
     QRect controllerRect(bool shown) const;
@@ -101,6 +114,8 @@ private:
     QTimer* m_positionTimer = nullptr;
     bool m_barsShown = false;
     bool m_animationIdle = true;
+    // A mouse button is down on one of the bars.
+    bool m_barsHeld = false;
     QPushButton* m_replayButton = nullptr;
     LuChartletButton* m_finishButton = nullptr;
     CompletionCallback m_completion = nullptr;

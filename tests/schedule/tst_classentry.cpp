@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,8 +25,10 @@
 #include "schedule/luclassbriefwidgetview.h"
 #include "schedule/lustudentattendclasscontroller.h"
 #include "schedule/lustudentattendclasswidget.h"
+#include "pace.h"
 #include "schedulefixture.h"
 #include "scheduleroutes.h"
+#include "staticfiles.h"
 #include "support/messageboxdriver.h"
 
 using lutest::RecordedRequest;
@@ -82,6 +85,8 @@ private slots:
     void previewToEndEntersSoonLesson();
     void previewOfEndedLessonDoesNotEnter();
     void previewLeftByBackKeepsNoClaim();
+    void brokenPreviewAsksRetryAndSendsNoEnd_data();
+    void brokenPreviewAsksRetryAndSendsNoEnd();
     void actsOnTheLessonPressed_data();
     void actsOnTheLessonPressed();
 
@@ -460,6 +465,52 @@ void TestClassEntry::previewLeftByBackKeepsNoClaim()
     QTest::qWait(300);
     QVERIFY(fixture.service().requestsTo(kPrepareEndPath).isEmpty());
     fixture.window()->setCurrentPage(1);
+}
+
+void TestClassEntry::brokenPreviewAsksRetryAndSendsNoEnd_data()
+{
+    QTest::addColumn<qint64>("stallAfter");
+    QTest::addColumn<qint64>("cutAfter");
+    // At 1 MB/s in 64 kB pieces, the answer stops and the connection stays open.
+    QTest::newRow("stall before the index") << qint64(100 * 1000) << qint64(0);
+    QTest::newRow("stall at 500 kB") << qint64(500 * 1000) << qint64(0);
+    QTest::newRow("stall at 1 MB") << qint64(1000 * 1000) << qint64(0);
+    // The connection closes short of the file's size.
+    QTest::newRow("cut at 700 kB") << qint64(-1) << qint64(700 * 1000);
+}
+
+// A preview whose video stops coming is a failure: the retry question, never the end panel, and no
+// prepare-end request.
+void TestClassEntry::brokenPreviewAsksRetryAndSendsNoEnd()
+{
+    QFETCH(qint64, stallAfter);
+    QFETCH(qint64, cutAfter);
+    lutest::Pace pace;
+    pace.bytesPerSecond = 1000 * 1000;
+    pace.stallAfterBytes = stallAfter;
+    fixture.files().setPace(pace);
+    fixture.files().setCutAfter(cutAfter);
+    luPlayerSetStallTimeout(2000);
+    const auto restore = qScopeGuard([this] {
+        fixture.files().setPace(lutest::Pace());
+        fixture.files().setCutAfter(0);
+        fixture.files().releaseSilent();
+        luPlayerSetStallTimeout(0);
+    });
+    showSchedule({ lesson(ScheduleRoutes::s_soonLessonId, 120, true, fixture.mediaUrl("snow-short.webm")) });
+    LuMessageBoxView question;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("cancelButton"), [&question](LuMessageBox* box) { question = LuMessageBoxDriver::read(box); },
+        20000);
+    QSignalSpy completed(fixture.playerPage(), &LuPreparePlayerWidget::sigPlayCompleted);
+    emit fixture.attendPage()->preapreClassButtonClicked();
+    // "离开" on the question leaves for the student frame.
+    QTRY_COMPARE_WITH_TIMEOUT(question.text, QStringLiteral("网络开小差了，请检查网络设置！"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.currentPage(), 1, 5000);
+    QVERIFY(!fixture.playerPage()->isEndPanelVisible());
+    QCOMPARE(completed.count(), 0);
+    QCOMPARE(luPlayerOpenCount(), 0);
+    QVERIFY(fixture.service().requestsTo(kPrepareEndPath).isEmpty());
 }
 
 void TestClassEntry::actsOnTheLessonPressed_data()

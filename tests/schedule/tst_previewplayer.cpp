@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include "platform/player/luplayer.h"
 #include "platform/player/luplayerhttpstream.h"
 #include "platform/player/luplayervideooutput.h"
+#include "pace.h"
 #include "scheduleroutes.h"
 #include "schedulefixture.h"
 #include "staticfiles.h"
@@ -75,6 +78,41 @@ qint64 lastSeek()
     }
     return -1;
 }
+
+// Reads count bytes from the stream's position, waiting for each part as the player does: a read
+// that gives nothing is followed by readyRead once bytes are there.
+QByteArray readSpan(LuPlayerHttpStream& stream, qint64 count)
+{
+    QByteArray out;
+    while (out.size() < count) {
+        QSignalSpy arrived(&stream, &QIODevice::readyRead);
+        const QByteArray part = stream.read(count - out.size());
+        out += part;
+        if (part.isEmpty() && (stream.isBroken() || !arrived.wait(10000)))
+            break;
+    }
+    return out;
+}
+
+// Real pointer input through the X server.
+bool pointer(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool moveTo(const QPoint& global)
+{
+    return pointer({ QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()) });
+}
+
+lutest::Pace paceOf(qint64 bytesPerSecond)
+{
+    lutest::Pace pace;
+    pace.bytesPerSecond = bytesPerSecond;
+    return pace;
+}
 } // namespace
 
 class TestPreviewPlayer : public QObject {
@@ -93,6 +131,10 @@ private slots:
     void seeksWithByteRanges();
     void streamAnnouncesOnlyBytes_data();
     void streamAnnouncesOnlyBytes();
+    void streamKeepsBytesAndSeeks_data();
+    void streamKeepsBytesAndSeeks();
+    void playsAtAPace_data();
+    void playsAtAPace();
 
     void timeText_data();
     void timeText();
@@ -107,6 +149,8 @@ private slots:
     void openFailureAsksRetry();
     void failedMediaRetriesThenLeaves();
     void backButtonAsksBeforeLeaving();
+    void barsHideAfterTheOpenWithoutAMove();
+    void barsStayUnderThePointer();
     void networkLossLeaves();
     void finishWithoutCallbackStays();
 
@@ -287,15 +331,17 @@ void TestPreviewPlayer::streamAnnouncesOnlyBytes()
     fixture.files().setPacing(chunkBytes, chunkBytes ? 30 : 0);
     const auto unpaced = qScopeGuard([this] { fixture.files().setPacing(0, 0); });
 
-    LuPlayerHttpStream stream(QUrl(fixture.mediaUrl(file)));
+    LuPlayerHttpStream stream(QUrl(fixture.mediaUrl(file)), 5000);
     QByteArray read;
     int empty = 0;
-    // Reads what is offered at once, as the player does when it is waiting for data.
+    // Reads what is at hand, as the player does when it is offered data, until a read gives nothing.
     const auto readOffered = [&stream, &read, &empty]() {
-        if (stream.bytesAvailable() <= 0)
+        if (stream.bytesAtHand() <= 0)
             ++empty;
-        read += stream.read(stream.bytesAvailable());
+        for (QByteArray part = stream.read(16 * 1024); !part.isEmpty(); part = stream.read(16 * 1024))
+            read += part;
     };
+    connect(&stream, &LuPlayerHttpStream::headerReceived, this, readOffered);
     connect(&stream, &QIODevice::readyRead, this, readOffered);
     QVERIFY(stream.start());
     // The reply is dropped once it has ended and its bytes are in.
@@ -303,6 +349,119 @@ void TestPreviewPlayer::streamAnnouncesOnlyBytes()
     QCOMPARE(empty, 0);
     QVERIFY(read == expected);
     QVERIFY(stream.atEnd());
+}
+
+void TestPreviewPlayer::streamKeepsBytesAndSeeks_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<bool>("ignoreRange");
+    QTest::newRow("memory speed") << qint64(0) << false;
+    QTest::newRow("1 MB/s") << qint64(1000000) << false;
+    QTest::newRow("0.2 MB/s") << qint64(200000) << false;
+    // The whole file comes from its start whatever is asked for: the seek waits for it.
+    QTest::newRow("ranges ignored, 2 MB/s") << qint64(2000000) << true;
+}
+
+// The demuxer reads the file's start, then its index at the end, then goes back: every byte that
+// arrived is kept, a seek to missing bytes asks from there, and the bytes read are the file's.
+void TestPreviewPlayer::streamKeepsBytesAndSeeks()
+{
+    QFETCH(qint64, rate);
+    QFETCH(bool, ignoreRange);
+    QFile local(lutest::ScheduleRoutes::defaultMediaDir() + QStringLiteral("/snow-short.webm"));
+    QVERIFY(local.open(QIODevice::ReadOnly));
+    const QByteArray file = local.readAll();
+    fixture.files().setPace(paceOf(rate));
+    fixture.files().setIgnoreRange(ignoreRange);
+    const auto unpaced = qScopeGuard([this] {
+        fixture.files().setPace(lutest::Pace());
+        fixture.files().setIgnoreRange(false);
+    });
+    fixture.files().clearHits();
+
+    LuPlayerHttpStream stream(QUrl(fixture.mediaUrl(QStringLiteral("snow-short.webm"))), 5000);
+    QSignalSpy header(&stream, &LuPlayerHttpStream::headerReceived);
+    QVERIFY(stream.start());
+    QVERIFY(header.wait(10000));
+    QCOMPARE(stream.size(), qint64(file.size()));
+    QVERIFY(!stream.isSequential());
+    QVERIFY(readSpan(stream, 100000) == file.left(100000));
+    const qint64 tail = file.size() - 1000;
+    QVERIFY(stream.seek(tail));
+    QVERIFY(readSpan(stream, 1000) == file.mid(int(tail)));
+    QVERIFY(stream.atEnd());
+    QCOMPARE(stream.bytesAvailable(), qint64(0));
+    QVERIFY(stream.read(4096).isEmpty());
+    // Back to bytes that arrived: they are at hand at once.
+    QVERIFY(stream.seek(50000));
+    QVERIFY(stream.bytesAtHand() >= 50000);
+    QVERIFY(readSpan(stream, file.size() - 50000) == file.mid(50000));
+    QVERIFY(!stream.isBroken());
+    // The start, the index at the end, and the rest from where the start stopped: no byte twice but
+    // for a server that ignores ranges.
+    const int gets = fixture.files().hitCount(QStringLiteral("/media/snow-short.webm"));
+    QVERIFY2(gets <= (ignoreRange ? 2 : 3), qPrintable(QString::number(gets)));
+}
+
+void TestPreviewPlayer::playsAtAPace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("rate");
+    // Whether the first answer is still coming when the demuxer looks for the index at the end.
+    QTest::addColumn<bool>("indexFetched");
+    const QString small = QStringLiteral("snow-short.webm");
+    QTest::newRow("1.4 MB at memory speed") << small << qint64(0) << false;
+    QTest::newRow("1.4 MB at 10 MB/s") << small << qint64(10000000) << false;
+    QTest::newRow("1.4 MB at 4 MB/s") << small << qint64(4000000) << false;
+    QTest::newRow("1.4 MB at 2 MB/s") << small << qint64(2000000) << true;
+    QTest::newRow("1.4 MB at 1 MB/s") << small << qint64(1000000) << true;
+    QTest::newRow("1.4 MB at 0.2 MB/s") << small << qint64(200000) << true;
+}
+
+// A WebM with its index at the end, delivered in 64 kB pieces at a home network's rates: it opens,
+// plays, seeks ahead of what has arrived and plays to its end.
+void TestPreviewPlayer::playsAtAPace()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, rate);
+    QFETCH(bool, indexFetched);
+    const qint64 size = QFileInfo(lutest::ScheduleRoutes::defaultMediaDir() + QLatin1Char('/') + file).size();
+    QVERIFY(size > 1000000);
+    fixture.files().setPace(paceOf(rate));
+    const auto unpaced = qScopeGuard([this] { fixture.files().setPace(lutest::Pace()); });
+    fixture.files().clearHits();
+    NoticeSink sink;
+    qApp->installNativeEventFilter(&sink);
+    LuPlayerHandle player = player_open(fixture.mediaUrl(file).toLatin1().constData(), window->winId(), nullptr);
+    const auto closing = qScopeGuard([player, &sink]() {
+        player_close(player);
+        qApp->removeNativeEventFilter(&sink);
+    });
+    QVERIFY(player);
+    QVERIFY(sink.waitFor(LU_PLAYER_OPEN));
+    player_play(player);
+    const qint64 duration = param(player, LU_PLAYER_PARAM_DURATION);
+    QVERIFY2(duration >= 3500, qPrintable(QString::number(duration)));
+    QTRY_VERIFY_WITH_TIMEOUT(param(player, LU_PLAYER_PARAM_POSITION) >= 500, 15000);
+    // Ahead of the bytes at the slow rates.
+    player_seek(player, duration / 2, 1);
+    const int transferMs = rate > 0 ? int(size * 1000 / rate) : 0;
+    QVERIFY(sink.waitFor(LU_PLAYER_END, transferMs + int(duration) + 15000));
+    QCOMPARE(sink.codes.count(LU_PLAYER_FAIL), 0);
+    QCOMPARE(param(player, LU_PLAYER_PARAM_POSITION), duration);
+    auto* output = window->findChild<LuPlayerVideoOutput*>();
+    QVERIFY(output);
+    // Below the video's bit rate, frames that come late are dropped; the picture still moves.
+    QVERIFY2(output->frameCount() > 2, qPrintable(QString::number(output->frameCount())));
+    if (indexFetched) {
+        // The demuxer read the index at the end while the start was still coming, and went back.
+        bool tailAsked = false;
+        for (const lutest::StaticFiles::Hit& hit : fixture.files().hits()) {
+            const qint64 from = hit.range.section(QLatin1Char('='), 1).section(QLatin1Char('-'), 0, 0).toLongLong();
+            tailAsked = tailAsked || (hit.path.endsWith(file) && from > size * 9 / 10);
+        }
+        QVERIFY(tailAsked);
+    }
 }
 
 void TestPreviewPlayer::timeText_data()
@@ -527,6 +686,44 @@ void TestPreviewPlayer::backButtonAsksBeforeLeaving()
     back->click();
     QCOMPARE(fixture.currentPage(), 1);
     QCOMPARE(luPlayerOpenCount(), 0);
+}
+
+// Where the back button and the control bar stand once slid in, and out of sight above.
+void TestPreviewPlayer::barsHideAfterTheOpenWithoutAMove()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    // The pointer rests away from the page's bars and does not move.
+    QVERIFY(moveTo(fixture.window()->mapToGlobal(QPoint(2, 2))));
+    QVERIFY(startPreview(QStringLiteral("long-blue.webm")));
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
+    QVERIFY(back->isVisible() && back->y() > 0);
+    QVERIFY(page->controllerWidget()->isVisible());
+    // Five seconds after the open they slide out, with no move at all.
+    QTRY_VERIFY_WITH_TIMEOUT(back->geometry().bottom() < 0, 10000);
+    QVERIFY2(sinceOpen.elapsed() >= 4500, qPrintable(QString::number(sinceOpen.elapsed())));
+    QTRY_VERIFY(page->controllerWidget()->y() >= page->height() - 1);
+    fixture.window()->setCurrentPage(1);
+}
+
+// The bars stay while the pointer rests on them, however long.
+void TestPreviewPlayer::barsStayUnderThePointer()
+{
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("long-blue.webm")));
+    LuPlayerControllerWidget* bar = page->controllerWidget();
+    const QRect shown = bar->geometry();
+    // Onto the bar's bare right end, where a click does nothing.
+    QVERIFY(moveTo(bar->mapToGlobal(QPoint(bar->width() - 8, bar->height() / 2))));
+    QSignalSpy hideTimeouts(LuPreparePlayerWidget::hideTimer(), &QTimer::timeout);
+    QVERIFY(hideTimeouts.wait(8000));
+    QCOMPARE(bar->geometry(), shown);
+    QVERIFY(hideTimeouts.wait(8000));
+    QCOMPARE(bar->geometry(), shown);
+    QVERIFY(page->findChild<QPushButton*>(QStringLiteral("backButton"))->geometry().top() > 0);
+    QVERIFY(moveTo(fixture.window()->mapToGlobal(QPoint(2, 2))));
+    fixture.window()->setCurrentPage(1);
 }
 
 void TestPreviewPlayer::networkLossLeaves()

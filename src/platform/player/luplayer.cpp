@@ -15,6 +15,7 @@ namespace {
 QMutex s_logMutex;
 QStringList s_calls;
 int s_openCount = 0;
+int s_stallTimeoutMs = LU_PLAYER_DEFAULT_STALL_TIMEOUT_MS;
 constexpr int MaxLoggedCalls = 1000;
 
 void record(const QString& call)
@@ -49,7 +50,7 @@ LuPlayerHandle player_open(const char* url, WId window, void* options)
     if (openTimeoutMs <= 0)
         openTimeoutMs = LU_PLAYER_DEFAULT_OPEN_TIMEOUT_MS;
     ++s_openCount;
-    return new LuPlayerSession(target, widget, openTimeoutMs);
+    return new LuPlayerSession(target, widget, openTimeoutMs, s_stallTimeoutMs);
 }
 
 void player_close(LuPlayerHandle player)
@@ -107,4 +108,9 @@ void luPlayerClearCalls()
 int luPlayerOpenCount()
 {
     return s_openCount;
+}
+
+void luPlayerSetStallTimeout(int ms)
+{
+    s_stallTimeoutMs = ms > 0 ? ms : LU_PLAYER_DEFAULT_STALL_TIMEOUT_MS;
 }

@@ -37,6 +37,8 @@ constexpr int LU_PLAYER_OPTIONS_SIZE = 84;
 constexpr int LU_PLAYER_OPTION_OPEN_TIMEOUT = 76;
 constexpr int LU_PLAYER_DEFAULT_OPEN_TIMEOUT_MS = 15000;
 constexpr int LU_PLAYER_DECODE_TIMEOUT_MS = 15000;
+// Once the media has begun to arrive, the longest time without a byte while bytes are wanted.
+constexpr int LU_PLAYER_DEFAULT_STALL_TIMEOUT_MS = 10000;
 
 // Parameters of player_getparam, each read into a 64-bit integer of milliseconds.
 constexpr int LU_PLAYER_PARAM_DURATION = 0x1000;
@@ -49,14 +51,18 @@ constexpr int LU_PLAYER_PARAM_POSITION = 0x1001;
 // 32-bit integer at byte 76, in milliseconds, the longest wait for the server's first bytes of the
 // media (LU_PLAYER_DEFAULT_OPEN_TIMEOUT_MS when options is null or the value is not positive).
 // Decoding then has LU_PLAYER_DECODE_TIMEOUT_MS to begin. An open that misses either ends in FAIL.
+// The media goes on arriving while it plays; a transfer that stalls (no byte for the stall time-out
+// while bytes are wanted), breaks off or ends short of the file's size ends in FAIL, whenever that
+// happens, and so does an end of the media well short of its duration: END means the media played
+// to its end.
 LuPlayerHandle player_open(const char* url, WId window, void* options);
 void player_close(LuPlayerHandle player);
 void player_play(LuPlayerHandle player);
 void player_pause(LuPlayerHandle player);
 // Moves to the position in milliseconds (negative reads as 0); mode is not read.
 void player_seek(LuPlayerHandle player, qint64 ms, int mode);
-// Writes the duration or the position in milliseconds to *value; after the end of the media the
-// position is the duration. Unknown parameters leave *value alone.
+// Writes the duration or the position in milliseconds to *value; after END the position is the
+// duration. Unknown parameters leave *value alone.
 void player_getparam(LuPlayerHandle player, int param, qint64* value);
 
 // For tests: the calls received, oldest first, each as "name(arguments)".
@@ -64,3 +70,5 @@ QStringList luPlayerCalls();
 void luPlayerClearCalls();
 // For tests: the number of players open right now.
 int luPlayerOpenCount();
+// For tests: the stall time-out of the players opened from now on; 0 or less restores the default.
+void luPlayerSetStallTimeout(int ms);

@@ -8,21 +8,20 @@
 #include <QRegularExpression>
 
 namespace {
-// Bytes kept ahead of the reading position before the reply is left to wait.
-constexpr qint64 MaxBufferedBytes = 8 * 1024 * 1024;
-constexpr qint64 ReplyReadBufferBytes = 1024 * 1024;
-// Bytes kept behind the reading position, so that the demuxer's look-backs need no new request.
-constexpr qint64 KeptBehindBytes = 16 * 1024 * 1024;
-// The player takes what a device offers as the whole of what it asked for: a read is offered only
-// once this much (or the rest of the file) is at hand.
-constexpr qint64 MinOfferedBytes = 256 * 1024;
+// The largest file kept: a preview longer than this is refused rather than held in memory.
+constexpr qint64 MaxFileBytes = 512 * 1024 * 1024;
+// A missing byte this far ahead of the reply's next byte is waited for rather than asked for anew.
+constexpr qint64 WaitAheadBytes = 512 * 1024;
 } // namespace
 
-LuPlayerHttpStream::LuPlayerHttpStream(const QUrl& url, QObject* parent)
+LuPlayerHttpStream::LuPlayerHttpStream(const QUrl& url, int stallTimeoutMs, QObject* parent)
     : QIODevice(parent)
     , m_url(url)
+    , m_stallTimeoutMs(stallTimeoutMs)
     , m_network(new QNetworkAccessManager(this))
 {
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, [this]() { fail("the transfer stalled"); });
 }
 
 LuPlayerHttpStream::~LuPlayerHttpStream()
@@ -45,17 +44,20 @@ void LuPlayerHttpStream::request(qint64 from)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Range", "bytes=" + QByteArray::number(from) + '-');
     m_replyOffset = -1;
-    m_bufferStart = from;
-    m_buffer.clear();
+    m_replyFrom = from;
     m_reply = m_network->get(request);
-    m_reply->setReadBufferSize(ReplyReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &LuPlayerHttpStream::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &LuPlayerHttpStream::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &LuPlayerHttpStream::onFinished);
+    // The first request's wait for an answer is the opener's to bound; later ones are part of the
+    // transfer.
+    if (m_headerSent)
+        m_stallTimer.start(m_stallTimeoutMs);
 }
 
 void LuPlayerHttpStream::dropReply()
 {
+    m_stallTimer.stop();
     if (!m_reply)
         return;
     QNetworkReply* reply = m_reply;
@@ -65,72 +67,157 @@ void LuPlayerHttpStream::dropReply()
     reply->deleteLater();
 }
 
+void LuPlayerHttpStream::fail(const char* why)
+{
+    if (m_broken)
+        return;
+    qWarning("LuPlayer: %s at byte %lld of %lld", why, m_replyOffset, m_size);
+    m_broken = true;
+    dropReply();
+    emit failed();
+}
+
 void LuPlayerHttpStream::onMetaData()
 {
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    qint64 offset = -1;
+    qint64 size = -1;
     if (status == 206) {
         static const QRegularExpression range(QStringLiteral("^bytes (\\d+)-\\d+/(\\d+)$"));
         const auto match = range.match(QString::fromLatin1(m_reply->rawHeader("Content-Range")));
         if (match.hasMatch()) {
-            m_replyOffset = match.captured(1).toLongLong();
-            m_size = match.captured(2).toLongLong();
+            offset = match.captured(1).toLongLong();
+            size = match.captured(2).toLongLong();
         }
     } else if (status == 200) {
-        // The whole file: the bytes before the wanted position are skipped as they come.
-        m_replyOffset = 0;
-        m_size = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        // The whole file from its start, whatever was asked for.
+        offset = 0;
+        size = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     }
-    if (m_replyOffset < 0 || m_size <= 0)
-        onFinished();
+    if (offset < 0 || size <= 0 || size > MaxFileBytes || (m_size >= 0 && size != m_size)) {
+        fail("the server gave no usable size");
+        return;
+    }
+    if (m_size < 0) {
+        m_size = size;
+        m_data.resize(int(size));
+    }
+    m_replyOffset = offset;
 }
 
 void LuPlayerHttpStream::onReadyRead()
 {
     if (!m_reply || m_replyOffset < 0)
         return;
-    // Leave the rest in the reply while enough is at hand; reading resumes as the player reads.
-    if (m_bufferStart + m_buffer.size() - pos() >= MaxBufferedBytes)
+    const QByteArray block = m_reply->readAll();
+    if (block.isEmpty())
         return;
-    QByteArray block = m_reply->readAll();
-    const qint64 blockStart = m_replyOffset;
+    if (m_replyOffset + block.size() > m_size) {
+        fail("the server sent more than the file's size");
+        return;
+    }
+    keep(m_replyOffset, block);
     m_replyOffset += block.size();
-    const qint64 wanted = m_bufferStart + m_buffer.size();
-    if (blockStart + block.size() <= wanted)
-        return;
-    if (blockStart < wanted)
-        block.remove(0, int(wanted - blockStart));
-    m_buffer.append(block);
-    if (bytesAvailable() <= 0)
-        return;
-    // The player is handed the device only once it can read from it: a random-access device that
-    // offers nothing when first read is taken as ended, and the container as broken.
+    if (m_reply && m_replyOffset < m_size)
+        m_stallTimer.start(m_stallTimeoutMs);
+    else
+        m_stallTimer.stop();
     if (!m_headerSent) {
+        // The player is handed the device once there is something to read.
+        if (bytesAtHand() <= 0)
+            return;
         m_headerSent = true;
         emit headerReceived();
     }
-    emit readyRead();
+    // Only a reader that found too little hears of new bytes: the player pushes whatever it is offered
+    // on readyRead, so an offer while it seeks elsewhere would hand it bytes of the wrong place.
+    if (m_readerWaiting && (bytesAtHand() >= m_wantedBytes || firstMissing(pos()) >= m_size)) {
+        m_readerWaiting = false;
+        emit readyRead();
+    }
 }
 
 void LuPlayerHttpStream::onFinished()
 {
     if (!m_reply)
         return;
-    const bool error = m_reply->error() != QNetworkReply::NoError || m_replyOffset < 0;
-    if (!error)
-        onReadyRead();
-    if (!error && m_reply->bytesAvailable() > 0)
+    if (m_reply->error() != QNetworkReply::NoError && m_reply->error() != QNetworkReply::OperationCanceledError) {
+        fail(qPrintable(m_reply->errorString()));
         return;
-    dropReply();
-    if (error) {
-        m_broken = true;
-        if (!m_headerSent)
-            emit failed();
     }
-    // The tail of the file is offered now that no more comes, and a broken reply ends the reader's
-    // wait. Nothing else is announced: the player takes a readyRead with nothing to read at the end
-    // of the file as its end, even when its demuxer is about to seek back from the file's index.
-    if (error || bytesAvailable() > 0)
-        emit readyRead();
+    onReadyRead();
+    if (m_broken || !m_reply)
+        return;
+    if (m_replyOffset < m_size) {
+        // The server ended the answer before the file's end: the rest is not coming.
+        fail("the answer ended short of the file's size");
+        return;
+    }
+    dropReply();
+    fetchWanted();
+}
+
+void LuPlayerHttpStream::keep(qint64 offset, const QByteArray& bytes)
+{
+    memcpy(m_data.data() + offset, bytes.constData(), size_t(bytes.size()));
+    qint64 start = offset;
+    qint64 end = offset + bytes.size();
+    // Merge with every range that touches [start, end).
+    auto it = m_have.upperBound(start);
+    if (it != m_have.begin()) {
+        auto previous = std::prev(it);
+        if (previous.value() >= start)
+            it = previous;
+    }
+    while (it != m_have.end() && it.key() <= end) {
+        start = qMin(start, it.key());
+        end = qMax(end, it.value());
+        it = m_have.erase(it);
+    }
+    m_have.insert(start, end);
+}
+
+qint64 LuPlayerHttpStream::firstMissing(qint64 pos) const
+{
+    auto it = m_have.upperBound(pos);
+    if (it != m_have.begin()) {
+        --it;
+        if (it.value() > pos)
+            return it.value();
+    }
+    return pos;
+}
+
+qint64 LuPlayerHttpStream::bytesAtHand() const
+{
+    if (m_size < 0)
+        return 0;
+    return qMax<qint64>(0, firstMissing(pos()) - pos());
+}
+
+qint64 LuPlayerHttpStream::bytesReceived() const
+{
+    qint64 total = 0;
+    for (auto it = m_have.cbegin(); it != m_have.cend(); ++it)
+        total += it.value() - it.key();
+    return total;
+}
+
+void LuPlayerHttpStream::fetchWanted()
+{
+    if (m_broken || m_size < 0)
+        return;
+    const qint64 need = firstMissing(pos());
+    if (need >= m_size)
+        return;
+    if (m_reply) {
+        // A server that ignores ranges sends the whole file whatever is asked: wait for it.
+        if (m_replyOffset < 0 || (m_replyFrom > 0 && m_replyOffset < m_replyFrom))
+            return;
+        if (need >= m_replyOffset && need - m_replyOffset <= WaitAheadBytes)
+            return;
+    }
+    request(need);
 }
 
 bool LuPlayerHttpStream::seek(qint64 target)
@@ -138,44 +225,38 @@ bool LuPlayerHttpStream::seek(qint64 target)
     if (target < 0 || (m_size >= 0 && target > m_size))
         return false;
     QIODevice::seek(target);
-    // A position outside the bytes at hand asks the server again.
-    const qint64 end = m_bufferStart + m_buffer.size();
-    if (target >= m_bufferStart && target <= end && (m_reply || end == m_size)) {
-        onReadyRead();
-    } else {
-        m_broken = false;
-        request(target);
-    }
+    m_readerWaiting = false;
+    fetchWanted();
     return true;
 }
 
 bool LuPlayerHttpStream::atEnd() const
 {
-    return (m_size >= 0 && pos() >= m_size) || (m_broken && bytesAvailable() == 0);
+    return m_broken || (m_size >= 0 && pos() >= m_size);
 }
 
 qint64 LuPlayerHttpStream::bytesAvailable() const
 {
-    const qint64 atHand = qMax<qint64>(0, m_bufferStart + m_buffer.size() - pos());
-    const bool restAtHand = m_size >= 0 && pos() + atHand >= m_size;
-    if (atHand < MinOfferedBytes && !restAtHand && m_reply)
+    if (m_broken || m_size < 0 || pos() >= m_size)
         return 0;
-    return atHand;
+    return m_size - pos();
 }
 
 qint64 LuPlayerHttpStream::readData(char* data, qint64 maxSize)
 {
-    const qint64 offset = pos() - m_bufferStart;
-    const qint64 count = qMin(maxSize, qMin(bytesAvailable(), qint64(m_buffer.size()) - offset));
-    if (offset < 0 || count <= 0)
-        return m_broken ? -1 : 0;
-    memcpy(data, m_buffer.constData() + offset, size_t(count));
-    // Bytes behind the reader are not read again unless the player seeks back.
-    if (offset + count > KeptBehindBytes) {
-        const qint64 drop = offset + count - KeptBehindBytes;
-        m_buffer.remove(0, int(drop));
-        m_bufferStart += drop;
+    if (m_broken)
+        return -1;
+    const qint64 count = qMin(maxSize, m_size - pos());
+    if (count <= 0)
+        return 0;
+    if (bytesAtHand() < count) {
+        m_readerWaiting = true;
+        m_wantedBytes = count;
+        fetchWanted();
+        return 0;
     }
-    QMetaObject::invokeMethod(this, &LuPlayerHttpStream::onReadyRead, Qt::QueuedConnection);
+    memcpy(data, m_data.constData() + pos(), size_t(count));
+    // The read moves the position on (after this returns): ask for what is missing from there.
+    QMetaObject::invokeMethod(this, &LuPlayerHttpStream::fetchWanted, Qt::QueuedConnection);
     return count;
 }

@@ -9,7 +9,7 @@
 #include "platform/player/luplayerhttpstream.h"
 #include "platform/player/luplayervideooutput.h"
 
-LuPlayerSession::LuPlayerSession(const QUrl& url, QWidget* window, int openTimeoutMs)
+LuPlayerSession::LuPlayerSession(const QUrl& url, QWidget* window, int openTimeoutMs, int stallTimeoutMs)
     : QObject(nullptr)
     , m_player(nullptr, QMediaPlayer::VideoSurface)
 {
@@ -27,7 +27,7 @@ LuPlayerSession::LuPlayerSession(const QUrl& url, QWidget* window, int openTimeo
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, &LuPlayerSession::onStatusChanged);
     connect(&m_player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this, &LuPlayerSession::onError);
     // The media is read as a random-access device, so that seeks work over HTTP as in a file.
-    m_stream = new LuPlayerHttpStream(url, this);
+    m_stream = new LuPlayerHttpStream(url, stallTimeoutMs, this);
     connect(m_stream, &LuPlayerHttpStream::headerReceived, this, [this, url]() {
         if (m_failed)
             return;
@@ -85,10 +85,20 @@ void LuPlayerSession::onStatusChanged(QMediaPlayer::MediaStatus status)
             notify(LU_PLAYER_OPEN);
         }
         break;
-    case QMediaPlayer::EndOfMedia:
+    case QMediaPlayer::EndOfMedia: {
+        if (m_failed)
+            break;
+        // The pipeline also ends when its source gives out: only an end with the file read to its
+        // end is END (the player then tells the duration as its position, whatever it played).
+        if (m_stream->isBroken() || !m_stream->atEnd() || duration() <= 0) {
+            qWarning("LuPlayer: the media ended at byte %lld of %lld", m_stream->pos(), m_stream->size());
+            onError(QMediaPlayer::NetworkError);
+            break;
+        }
         m_ended = true;
         notify(LU_PLAYER_END);
         break;
+    }
     case QMediaPlayer::InvalidMedia:
         onError(QMediaPlayer::FormatError);
         break;
