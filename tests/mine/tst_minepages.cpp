@@ -1,5 +1,8 @@
 #include <cstdlib>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,6 +90,8 @@ private slots:
     void saveFailureTexts();
     void recordsFill_data();
     void recordsFill();
+    void manyRecordsReachTheScreen_data();
+    void manyRecordsReachTheScreen();
     void recordFailuresKeepOneBack_data();
     void recordFailuresKeepOneBack();
     void tileGeometry_data();
@@ -326,7 +331,7 @@ void TestMinePages::recordsFill()
     QCOMPARE(header->mvpCount(), MineRoutes::s_mvpCount);
     QCOMPARE(header->completedCount(), 3);
     // The grid is as tall as its rows, so the scroll area reaches every tile.
-    QTRY_COMPARE(records->recordListWidget()->baseSize(), QSize(934, 2 * 524));
+    QTRY_COMPARE(records->recordListWidget()->designSize(), QSize(934, 2 * 524));
     const QList<LuCourseRecordItemButton*> tiles = records->recordListWidget()->items();
     QCOMPARE(tiles.at(0)->title(), QStringLiteral("海洋动物 Marine Mammals"));
     QCOMPARE(tiles.at(2)->title(), QStringLiteral("<b>形状</b> <i>Shapes &amp; Sizes</i> of everyday things"));
@@ -334,6 +339,56 @@ void TestMinePages::recordsFill()
 
     QTest::mouseClick(tiles.at(2), Qt::LeftButton);
     QCOMPARE(m_store->mineSelectedClassSchId(), MineRoutes::s_thirdRecordId);
+}
+
+void TestMinePages::manyRecordsReachTheScreen_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("124, 32,488 design pixels high") << 124;
+    // 63 rows: 33,012 design pixels, more than a 16-bit size holds.
+    QTest::newRow("126") << 126;
+    QTest::newRow("500") << 500;
+}
+
+void TestMinePages::manyRecordsReachTheScreen()
+{
+    QFETCH(int, count);
+    const QJsonArray samples = MineRoutes::sampleClassRecords(m_service.baseUrl());
+    QJsonArray records;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject record = samples.at(i % samples.size()).toObject();
+        record.insert(QStringLiteral("classSchId"), 10000 + i);
+        records.append(record);
+    }
+    Script script;
+    script.fixedBody
+        = QJsonDocument(QJsonObject { { QStringLiteral("errorCode"), 0 }, { QStringLiteral("success"), true },
+                            { QStringLiteral("errorMessage"), QString() }, { QStringLiteral("total"), count },
+                            { QStringLiteral("data"), records } })
+              .toJson(QJsonDocument::Compact);
+    m_service.script(s_recordsPath, script);
+    QSignalSpy answered(LuStudentMineController::instance(), &LuStudentMineController::sigGetCourseRecordListFinished);
+    show(LuMineClassRecordPage);
+    QVERIFY(answered.wait(15000));
+    LuStudentMineRecordWidget* page = m_mine->recordWidget();
+    LuCourseRecordListWidget* grid = page->recordListWidget();
+    QCOMPARE(grid->items().size(), count);
+    QCOMPARE(page->countTitleWidget()->completedCount(), count);
+    QCOMPARE(grid->designSize(), QSize(934, (count + 1) / 2 * 524));
+
+    // The grid is as tall as its rows: the first tile is on screen, and the scroll area reaches the last.
+    const LuCourseRecordItemButton* first = grid->items().constFirst();
+    const LuCourseRecordItemButton* last = grid->items().constLast();
+    QVERIFY2(grid->height() >= last->geometry().bottom(),
+        qPrintable(QStringLiteral("grid %1 high, last tile to %2").arg(grid->height()).arg(last->geometry().bottom())));
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->visibleRegion().isEmpty());
+    QVERIFY(last->visibleRegion().isEmpty());
+    QScrollBar* bar = page->findChild<QScrollArea*>(QStringLiteral("recordScrollArea"))->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(!last->visibleRegion().isEmpty());
+    QVERIFY(first->visibleRegion().isEmpty());
+    bar->setValue(0);
 }
 
 void TestMinePages::recordFailuresKeepOneBack_data()
