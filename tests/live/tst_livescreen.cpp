@@ -283,8 +283,9 @@ void TestLiveScreen::studentTileStates()
     QVERIFY(tile.videoSurface()->isHidden());
     tile.setVideoState(4);
     QVERIFY(tile.videoSurface()->isVisible());
-    QVERIFY(!tile.videoSurface()->updatesEnabled());
     QCOMPARE(tile.videoSurface()->geometry(), QRect(14, 90, 288, 216));
+    // Until the engine's picture lies over it, the surface itself shows the camera waiting.
+    QVERIFY(shareOf(tile.videoSurface()->grab().toImage(), QColor(127, 200, 238)) > 0.03);
 
     tile.reset();
     QCOMPARE(tile.videoState(), 0);
@@ -292,7 +293,6 @@ void TestLiveScreen::studentTileStates()
     QCOMPARE(tile.awardCount(), 0);
     QVERIFY(tile.studentName().isEmpty());
     QVERIFY(tile.videoSurface()->isHidden());
-    QVERIFY(tile.videoSurface()->updatesEnabled());
 }
 
 void TestLiveScreen::studentTileStage()
