@@ -354,10 +354,10 @@ void TestLiveScreen::teacherTileStates()
     QCOMPARE(tile.videoSurface()->geometry(), QRect(15, 14, 380, 285));
     tile.setVideoState(4);
     QVERIFY(tile.videoSurface()->isVisible());
-    QVERIFY(!tile.videoSurface()->updatesEnabled());
+    // Without the engine's picture over it, the surface shows the teacher waited for.
+    QVERIFY(shareOf(tile.videoSurface()->grab().toImage(), QColor(127, 200, 238)) > 0.03);
     tile.setVideoState(2);
     QVERIFY(tile.videoSurface()->isHidden());
-    QVERIFY(tile.videoSurface()->updatesEnabled());
 
     tile.setTeacherName(QStringLiteral("Miss Lee"));
     QCOMPARE(tile.teacherName(), QStringLiteral("Miss Lee"));

@@ -18,6 +18,7 @@
 #include "live/lustudentlivecontroller.h"
 #include "live/lustudentlivewidget.h"
 #include "live/lustudentvideowidget.h"
+#include "live/luteachervideowidget.h"
 #include "model/lustudentdatamanager.h"
 #include "platform/rtc/lurtcengine.h"
 #include "platform/rtc/lurtcvideo.h"
@@ -30,8 +31,9 @@
 
 namespace {
 const QColor s_star(0xff, 0xc2, 0x1a); // the star of the on-stage picture
-const QColor s_waitingCamera(127, 200, 238); // the camera of the waiting picture
+const QColor s_waitingBlue(127, 200, 238); // the camera or the teacher of the waiting pictures
 const QColor s_lilyGreen(32, 200, 64);
+const QColor s_teacherRed(224, 32, 32);
 
 LuStudentVideoWidget* ownTile()
 {
@@ -224,7 +226,7 @@ void TestStage::offTheStage()
     if (camera) {
         QTRY_VERIFY(shareOf(shown(onScreen(surface)), ownCameraColour()) > 0.3);
     } else {
-        QTRY_VERIFY(shareOf(shown(onScreen(surface)), s_waitingCamera) > 0.03);
+        QTRY_VERIFY(shareOf(shown(onScreen(surface)), s_waitingBlue) > 0.03);
     }
     QVERIFY2(shareOf(shown(onScreen(surface)), s_star) < 0.005,
         qPrintable(LuScreenshot::grabScreen(QStringLiteral("stage-off-") + way + (camera ? "" : "-no-camera"))));
@@ -240,33 +242,50 @@ void TestStage::shadeCoversTheSurfaces_data()
     QTest::newRow("on the stage, no camera") << "on" << false;
     QTest::newRow("after the stage") << "after" << true;
     QTest::newRow("after the stage, no camera") << "after" << false;
+    QTest::newRow("the teacher's video gone") << "teacher gone" << true;
 }
 
-// The exit question's shade dims every video surface, the classmate's in her tile and the own one in
-// its tile or on the stage, and lifts from them when the question is answered.
+// The exit question's shade dims every video surface, the teacher's and the classmate's in their
+// tiles and the own one in its tile or on the stage, and lifts from them when the question is
+// answered.
 void TestStage::shadeCoversTheSurfaces()
 {
     QFETCH(QString, stage);
     QFETCH(bool, camera);
-    lutest::RtcPeer::Options options;
-    options.hub = QUrl(m_class.hub().url());
-    options.channel = m_class.channelName();
-    options.uid = ClassFixture::lilyId;
-    options.colour = s_lilyGreen;
-    options.sendAudio = false;
-    lutest::RtcPeer lily(options);
+    const auto peerOptions = [this](quint32 uid, const QColor& colour) {
+        lutest::RtcPeer::Options options;
+        options.hub = QUrl(m_class.hub().url());
+        options.channel = m_class.channelName();
+        options.uid = uid;
+        options.colour = colour;
+        options.sendAudio = false;
+        return options;
+    };
+    lutest::RtcPeer teacher(peerOptions(ClassFixture::teacherId, s_teacherRed));
+    lutest::RtcPeer lily(peerOptions(ClassFixture::lilyId, s_lilyGreen));
+    QSignalSpy teacherJoined(&teacher, &lutest::RtcPeer::joined);
     QSignalSpy lilyJoined(&lily, &lutest::RtcPeer::joined);
+    teacher.start();
     lily.start();
-    QVERIFY(lilyJoined.wait());
+    QVERIFY(teacherJoined.wait());
+    QVERIFY(lilyJoined.count() == 1 || lilyJoined.wait());
 
     QVERIFY(enterClass(camera));
     LuStudentVideoWidget* own = ownTile();
     LuStudentVideoWidget* lilyTile = LuStudentDataManager::instance()->studentVideoWidgets().value(1);
+    LuTeacherVideoWidget* teacherTile = LuStudentDataManager::instance()->teacherVideoWidget();
     QTRY_COMPARE_WITH_TIMEOUT(lilyTile->videoState(), 4, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(shareOf(shown(onScreen(lilyTile->videoSurface())), s_lilyGreen) > 0.3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(teacherTile->videoState(), 4, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shareOf(shown(onScreen(teacherTile->videoSurface())), s_teacherRed) > 0.3, 5000);
+    if (stage == QLatin1String("teacher gone")) {
+        // The teacher's video leaves the channel: her seat waits for her again.
+        QMetaObject::invokeMethod(&teacher, &lutest::RtcPeer::stop);
+        QTRY_VERIFY_WITH_TIMEOUT(shareOf(shown(onScreen(teacherTile->videoSurface())), s_waitingBlue) > 0.03, 10000);
+    }
     if (camera)
         QTRY_COMPARE_WITH_TIMEOUT(own->videoState(), 4, 10000);
-    if (stage != QLatin1String("never")) {
+    if (stage == QLatin1String("on") || stage == QLatin1String("after")) {
         goOnStage();
         if (QTest::currentTestFailed())
             return;
@@ -280,7 +299,7 @@ void TestStage::shadeCoversTheSurfaces()
         QTRY_VERIFY(shareOf(shown(onScreen(own->videoSurface())), ownCameraColour()) > 0.3);
     }
 
-    const QList<QWidget*> surfaces { own->videoSurface(), lilyTile->videoSurface() };
+    const QList<QWidget*> surfaces { own->videoSurface(), lilyTile->videoSurface(), teacherTile->videoSurface() };
     QList<double> bright;
     for (QWidget* surface : surfaces) {
         QVERIFY(surface->isVisible());
@@ -315,6 +334,7 @@ void TestStage::shadeCoversTheSurfaces()
     QVERIFY(LuStudentDataManager::instance()->isInLiveRoom());
 
     m_class.quitClass();
+    QMetaObject::invokeMethod(&teacher, &lutest::RtcPeer::stop);
     QMetaObject::invokeMethod(&lily, &lutest::RtcPeer::stop);
 }
 
