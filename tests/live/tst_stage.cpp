@@ -153,17 +153,11 @@ bool TestStage::enterClass(bool camera)
 
 bool TestStage::clickPageButton(const QString& id)
 {
-    const QJsonObject box
-        = QJsonDocument::fromJson(m_class
-                                      .evaluate(QStringLiteral("JSON.stringify(document.getElementById("
-                                                               "'%1').getBoundingClientRect())")
-                                                    .arg(id))
-                                      .toString()
-                                      .toUtf8())
-              .object();
-    const QPoint centre(
-        int(box.value(QStringLiteral("left")).toDouble() + box.value(QStringLiteral("width")).toDouble() / 2),
-        int(box.value(QStringLiteral("top")).toDouble() + box.value(QStringLiteral("height")).toDouble() / 2));
+    const QString script
+        = QStringLiteral("JSON.stringify(document.getElementById('%1').getBoundingClientRect())").arg(id);
+    const QJsonObject box = QJsonDocument::fromJson(m_class.evaluate(script).toString().toUtf8()).object();
+    const auto number = [&box](const char* key) { return box.value(QLatin1String(key)).toDouble(); };
+    const QPoint centre(int(number("left") + number("width") / 2), int(number("top") + number("height") / 2));
     return !box.isEmpty() && LuRealPointer::click(m_class.view()->mapToGlobal(centre));
 }
 
