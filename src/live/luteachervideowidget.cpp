@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "widgets/luvideosurface.h"
+
 namespace {
 QString statePicture(int state)
 {
@@ -27,10 +29,12 @@ LuTeacherVideoWidget::LuTeacherVideoWidget(QWidget* parent)
     setObjectName(QStringLiteral("LuTeacherVideoWidget"));
     setUseDesktopScale(false);
     setBaseSize(408, 507);
-    m_videoSurface = new QWidget(this);
-    m_videoSurface->setObjectName(QStringLiteral("teacherVideoSurface"));
-    m_videoSurface->setAttribute(Qt::WA_NativeWindow);
-    m_videoSurface->hide();
+    auto* surface = new LuVideoSurface(this);
+    surface->setObjectName(QStringLiteral("teacherVideoSurface"));
+    // Where the engine has no picture of the teacher (her video gone), the teacher is waited for.
+    surface->setBackdrop(QPixmap(statePicture(2)));
+    surface->hide();
+    m_videoSurface = surface;
     m_statePixmap = QPixmap(statePicture(0));
 }
 
@@ -49,9 +53,9 @@ void LuTeacherVideoWidget::setVideoState(int state)
     m_videoState = state;
     if (state >= 0 && state <= 4) {
         m_statePixmap = QPixmap(statePicture(state));
+        // The surface keeps its updates: the engine's picture is a window of its own above it.
         const bool video = state == 1 || state == 4;
         m_videoSurface->setVisible(video);
-        m_videoSurface->setUpdatesEnabled(!video);
     }
     update();
 }
