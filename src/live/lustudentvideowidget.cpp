@@ -5,6 +5,8 @@
 #include <QPropertyAnimation>
 #include <QtDebug>
 
+#include "widgets/lupixmaplibrary.h"
+
 namespace {
 QString statePicture(int state)
 {
@@ -37,7 +39,7 @@ LuStudentVideoWidget::LuStudentVideoWidget(QWidget* parent)
     m_videoSurface->setObjectName(QStringLiteral("studentVideoSurface"));
     m_videoSurface->setAttribute(Qt::WA_NativeWindow);
     m_videoSurface->setStyleSheet(QStringLiteral("QWidget{background:white;border-radius:0px}"));
-    m_diamondPixmap = QPixmap(QStringLiteral(":/images/student/liveClass/diamond.png"));
+    m_diamondPixmap = LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/liveClass/diamond.png"));
     m_stageAnimation = new QPropertyAnimation(m_videoSurface, "geometry", this);
     m_stageAnimation->setDuration(500);
     setVideoState(0);
@@ -49,7 +51,7 @@ void LuStudentVideoWidget::setVideoState(int state)
     QPixmapCache::clear();
     m_videoState = state;
     if (state >= 0 && state <= 4) {
-        m_statePixmap = QPixmap(statePicture(state));
+        m_statePixmap = LuPixmapLibrary::pixmap(statePicture(state));
         const bool video = state == 1 || state == 4;
         m_videoSurface->setVisible(video);
         m_videoSurface->setUpdatesEnabled(!video);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "widgets/lupixmaplibrary.h"
+
 namespace {
 QString statePicture(int state)
 {
@@ -31,7 +33,7 @@ LuTeacherVideoWidget::LuTeacherVideoWidget(QWidget* parent)
     m_videoSurface->setObjectName(QStringLiteral("teacherVideoSurface"));
     m_videoSurface->setAttribute(Qt::WA_NativeWindow);
     m_videoSurface->hide();
-    m_statePixmap = QPixmap(statePicture(0));
+    m_statePixmap = LuPixmapLibrary::pixmap(statePicture(0));
 }
 
 void LuTeacherVideoWidget::setTeacherName(const QString& name)
@@ -48,7 +50,7 @@ void LuTeacherVideoWidget::setVideoState(int state)
         return;
     m_videoState = state;
     if (state >= 0 && state <= 4) {
-        m_statePixmap = QPixmap(statePicture(state));
+        m_statePixmap = LuPixmapLibrary::pixmap(statePicture(state));
         const bool video = state == 1 || state == 4;
         m_videoSurface->setVisible(video);
         m_videoSurface->setUpdatesEnabled(!video);
