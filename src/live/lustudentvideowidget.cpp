@@ -5,6 +5,7 @@
 #include <QPropertyAnimation>
 #include <QtDebug>
 
+#include "widgets/lupixmaplibrary.h"
 #include "widgets/luvideosurface.h"
 
 namespace {
@@ -40,9 +41,9 @@ LuStudentVideoWidget::LuStudentVideoWidget(QWidget* parent)
     surface->setStyleSheet(QStringLiteral("QWidget{background:white;border-radius:0px}"));
     // The surface is shown while the seat plays video or is on the stage; until the engine's first
     // picture, and for good without a camera, it shows the camera waiting.
-    surface->setBackdrop(QPixmap(statePicture(2)));
+    surface->setBackdrop(LuPixmapLibrary::pixmap(statePicture(2)));
     m_videoSurface = surface;
-    m_diamondPixmap = QPixmap(QStringLiteral(":/images/student/liveClass/diamond.png"));
+    m_diamondPixmap = LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/liveClass/diamond.png"));
     m_stageAnimation = new QPropertyAnimation(m_videoSurface, "geometry", this);
     m_stageAnimation->setDuration(500);
     setVideoState(0);
@@ -54,7 +55,7 @@ void LuStudentVideoWidget::setVideoState(int state)
     QPixmapCache::clear();
     m_videoState = state;
     if (state >= 0 && state <= 4) {
-        m_statePixmap = QPixmap(statePicture(state));
+        m_statePixmap = LuPixmapLibrary::pixmap(statePicture(state));
         // The engine's picture is a window of its own above the surface, out of reach of what the
         // surface paints, so the surface keeps its updates: it paints its backdrop and the shade.
         const bool video = state == 1 || state == 4;

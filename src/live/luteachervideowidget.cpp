@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "widgets/lupixmaplibrary.h"
 #include "widgets/luvideosurface.h"
 
 namespace {
@@ -32,10 +33,10 @@ LuTeacherVideoWidget::LuTeacherVideoWidget(QWidget* parent)
     auto* surface = new LuVideoSurface(this);
     surface->setObjectName(QStringLiteral("teacherVideoSurface"));
     // Where the engine has no picture of the teacher (her video gone), the teacher is waited for.
-    surface->setBackdrop(QPixmap(statePicture(2)));
+    surface->setBackdrop(LuPixmapLibrary::pixmap(statePicture(2)));
     surface->hide();
     m_videoSurface = surface;
-    m_statePixmap = QPixmap(statePicture(0));
+    m_statePixmap = LuPixmapLibrary::pixmap(statePicture(0));
 }
 
 void LuTeacherVideoWidget::setTeacherName(const QString& name)
@@ -52,7 +53,7 @@ void LuTeacherVideoWidget::setVideoState(int state)
         return;
     m_videoState = state;
     if (state >= 0 && state <= 4) {
-        m_statePixmap = QPixmap(statePicture(state));
+        m_statePixmap = LuPixmapLibrary::pixmap(statePicture(state));
         // The surface keeps its updates: the engine's picture is a window of its own above it.
         const bool video = state == 1 || state == 4;
         m_videoSurface->setVisible(video);

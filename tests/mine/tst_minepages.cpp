@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -98,6 +99,7 @@ private slots:
     void tileGeometry();
     void tilesArePlacedOnDataAndResize();
     void onlyShownTilesAskForPictures();
+    void tilesShareTheirPictures();
     void teacherNames_data();
     void teacherNames();
     void tabHitTest_data();
@@ -505,6 +507,25 @@ void TestMinePages::onlyShownTilesAskForPictures()
     QVERIFY(tiles.at(9)->imageView()->netUrl().isEmpty());
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
     QTRY_COMPARE(tiles.at(9)->imageView()->netUrl(), sampleRecords(10).at(9).courseDetailCoverHPhoto);
+}
+
+void TestMinePages::tilesShareTheirPictures()
+{
+    // The wait overlay, built with the main window, holds Qt's pixmap cache at 1 KB; the tiles share
+    // one decoded diamond and one MVP picture all the same.
+    QCOMPARE(QPixmapCache::cacheLimit(), 1);
+    LuCourseRecordListWidget grid;
+    grid.setCourseRecordInfoList(sampleRecords(5));
+    const QList<LuCourseRecordItemButton*> tiles = grid.items();
+    QCOMPARE(tiles.size(), 5);
+    const QPixmap diamond = tiles.first()->diamondPicture();
+    const QPixmap mvp = tiles.first()->mvpPicture();
+    QVERIFY(!diamond.isNull());
+    QVERIFY(!mvp.isNull());
+    for (const LuCourseRecordItemButton* tile : tiles) {
+        QCOMPARE(tile->diamondPicture().cacheKey(), diamond.cacheKey());
+        QCOMPARE(tile->mvpPicture().cacheKey(), mvp.cacheKey());
+    }
 }
 
 void TestMinePages::teacherNames_data()
