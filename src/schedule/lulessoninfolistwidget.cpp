@@ -47,8 +47,8 @@ void LuLessonInfoListWidget::resizeEvent(QResizeEvent* event)
 {
     // This handler also hears every resize of the viewport, and showing or hiding the scroll bar resizes
     // the viewport. So nothing here may show or hide the bar: a range given to a bar the view keeps
-    // hidden (no rows yet, or rows that fit) shows it, the view's next layout takes its own range back and
-    // hides it, and each of those resizes came back here, holding the GUI thread in an endless layout.
+    // hidden (as while the list is still empty) shows it, the view's next layout takes its own range back
+    // and hides it, and each of those resizes came back here, holding the GUI thread in an endless layout.
     QListView::resizeEvent(event);
     computeFactors();
     const float s = m_scale;

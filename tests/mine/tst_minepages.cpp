@@ -376,12 +376,11 @@ void TestMinePages::manyRecordsReachTheScreen()
     LuCourseRecordListWidget* grid = page->recordListWidget();
     QCOMPARE(grid->items().size(), count);
     QCOMPARE(page->countTitleWidget()->completedCount(), count);
-    QCOMPARE(grid->designSize(), QSize(934, (count + 1) / 2 * 524));
 
     // The grid is as tall as its rows: the first tile is on screen, and the scroll area reaches the last.
     const LuCourseRecordItemButton* first = grid->items().constFirst();
     const LuCourseRecordItemButton* last = grid->items().constLast();
-    QVERIFY2(grid->height() >= last->geometry().bottom(),
+    QVERIFY2(last->height() > 0 && grid->height() >= last->geometry().bottom(),
         qPrintable(QStringLiteral("grid %1 high, last tile to %2").arg(grid->height()).arg(last->geometry().bottom())));
     QVERIFY(first->isVisible());
     QVERIFY(!first->visibleRegion().isEmpty());
@@ -391,6 +390,7 @@ void TestMinePages::manyRecordsReachTheScreen()
     QVERIFY(!last->visibleRegion().isEmpty());
     QVERIFY(first->visibleRegion().isEmpty());
     bar->setValue(0);
+    QCOMPARE(grid->designSize(), QSize(934, (count + 1) / 2 * 524));
 }
 
 void TestMinePages::recordFailuresKeepOneBack_data()
