@@ -377,7 +377,12 @@ void TestLiveController::classroomTextsReachThePageAsData()
     const QString stringTag = QStringLiteral("{\"msgTag\": \"3001\", \"errorCode\": 101}");
     m_class.classroom().push(broadcast);
     m_class.classroom().push(stringTag);
-    QCOMPARE(m_class.waitForReports(QStringLiteral("message"), 2), (QStringList { broadcast, stringTag }));
+    // Each report travels on its own request: they may come in either order.
+    QStringList messages = m_class.waitForReports(QStringLiteral("message"), 2);
+    messages.sort();
+    QStringList expected { broadcast, stringTag };
+    expected.sort();
+    QCOMPARE(messages, expected);
     // A choice reaches webapi.choice as its JSON with its blanks and quotes.
     const QJsonObject choice { { QStringLiteral("msgTag"), 2008 },
         { QStringLiteral("answer"), QStringLiteral("Miss  Lee's \"B\"") } };
