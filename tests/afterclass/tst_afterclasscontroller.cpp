@@ -581,7 +581,7 @@ void TestAfterClassController::handInOnASlowLine()
     QTRY_VERIFY(!LuPageWaitWidget::instance()->isAnimating());
     if (readStallAfter < 0 && answerDelayMs == 0) {
         // Longer than the time-out, and every byte arrived.
-        const qint64 readingMs = 2 * recordingBytes * 1000 / readRate;
+        const qint64 readingMs = 2 * qint64(recordingBytes) * 1000 / readRate;
         QVERIFY2(elapsed >= readingMs * 9 / 10, qPrintable(QString::number(elapsed)));
         const QList<RecordedRequest> uploads = service.requestsTo(s_uploadPath);
         QCOMPARE(uploads.size(), 1);
