@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -88,6 +90,8 @@ private slots:
     void nestedCallLeavesTheOpenDialogAlone();
     void dialogsBelongToTheMainWindow();
     void dialogsFollowTheRegisteredWindow();
+    void closingGivesTheActivationBack_data();
+    void closingGivesTheActivationBack();
     void screenshots_data();
     void screenshots();
 };
@@ -410,6 +414,66 @@ void TestMessageBox::dialogsFollowTheRegisteredWindow()
     delete host;
     QVERIFY(!LuDialogHost::window());
     LuDialogHost::setWindow(LuMainWindow::instance());
+}
+
+void TestMessageBox::closingGivesTheActivationBack_data()
+{
+    QTest::addColumn<QString>("answer"); // a button's object name or "Escape"
+    QTest::addColumn<bool>("overQuestion"); // the message opens over an open question
+    QTest::newRow("wide button") << "wideButton" << false;
+    QTest::newRow("close button") << "closeButton" << false;
+    QTest::newRow("escape") << "Escape" << false;
+    QTest::newRow("over a question") << "wideButton" << true;
+}
+
+// Without a window manager nobody else hands the activation on: a dialog that had it and closes
+// would leave no window active, and the keys of the field the student was typing in would go nowhere.
+void TestMessageBox::closingGivesTheActivationBack()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, overQuestion);
+
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+
+    const auto isActive = [](QWidget* widget) {
+        return QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget; }, 5000);
+    };
+    // Each box is answered once it has the activation: only then is there something to give back.
+    bool messageActive = false;
+    const auto answerMessage = [&](LuMessageBox* box) {
+        messageActive = isActive(box);
+        if (answer == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            LuMessageBoxDriver::press(box, answer);
+    };
+    if (!overQuestion) {
+        LuMessageBoxDriver::whenShown(answerMessage);
+        LuMessageBox::showMessage(QStringLiteral("网络不稳定"), QStringLiteral("我知道了"));
+    } else {
+        bool questionActive = false;
+        bool questionActiveAgain = false;
+        LuMessageBoxDriver::whenShown([&](LuMessageBox* question) {
+            questionActive = isActive(question);
+            LuMessageBoxDriver::whenShown(answerMessage, 5000, question);
+            LuMessageBox::showMessage(QStringLiteral("网络不稳定"), QStringLiteral("我知道了"));
+            questionActiveAgain = isActive(question);
+            LuMessageBoxDriver::press(question, QStringLiteral("cancelButton"));
+        });
+        LuMessageBox::showQuestion(s_quit, QStringLiteral("是"), QStringLiteral("否"));
+        QVERIFY(questionActive);
+        QVERIFY(questionActiveAgain);
+    }
+    QVERIFY(messageActive);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QVERIFY(field->hasFocus());
 }
 
 void TestMessageBox::screenshots_data()
