@@ -12,6 +12,7 @@
 #include "app/lumainwindow.h"
 #include "support/messageboxdriver.h"
 #include "support/screenshot.h"
+#include "widgets/luchartletbutton.h"
 #include "widgets/ludialoghost.h"
 #include "widgets/lumessagebox.h"
 
@@ -181,7 +182,7 @@ void TestMessageBox::layout()
     QSize size;
     QPoint position;
     QRect confirm, cancel;
-    QString confirmSheet, cancelSheet;
+    QStringList confirmPictures, cancelPictures;
     bool countShown = false;
     LuMessageBoxDriver::whenShown([&](LuMessageBox* box) {
         view = LuMessageBoxDriver::read(box);
@@ -189,8 +190,8 @@ void TestMessageBox::layout()
         position = box->pos();
         confirm = box->findChild<QPushButton*>(QStringLiteral("confirmButton"))->geometry();
         cancel = box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->geometry();
-        confirmSheet = box->findChild<QPushButton*>(QStringLiteral("confirmButton"))->styleSheet();
-        cancelSheet = box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->styleSheet();
+        confirmPictures = box->findChild<LuChartletButton*>(QStringLiteral("confirmButton"))->images();
+        cancelPictures = box->findChild<LuChartletButton*>(QStringLiteral("cancelButton"))->images();
         countShown = !box->findChild<QWidget*>(QStringLiteral("countLabel"))->isHidden();
         LuMessageBoxDriver::press(box, buttons.first());
     });
@@ -207,14 +208,14 @@ void TestMessageBox::layout()
 
     if (kind == LuMessageBox::Question || kind == LuMessageBox::CountdownQuestion) {
         QVERIFY(cancel.x() < confirm.x()); // confirm on the right, highlighted
-        QVERIFY(confirmSheet.contains(QLatin1String("orange_Buttons244x99_Normal.png")));
-        QVERIFY(cancelSheet.contains(QLatin1String("gray_Buttons244x99_Normal.png")));
+        QCOMPARE(confirmPictures.value(0), QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png"));
+        QCOMPARE(cancelPictures.value(0), QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png"));
         QCOMPARE(confirm, QRect(int(292 * s), int(240 * s), int(244 * s), int(99 * s)));
     }
     if (kind == LuMessageBox::QuestionReversed) {
         QVERIFY(confirm.x() < cancel.x()); // cancel on the right, highlighted
-        QVERIFY(confirmSheet.contains(QLatin1String("gray_Buttons244x99_Normal.png")));
-        QVERIFY(cancelSheet.contains(QLatin1String("orange_Buttons244x99_Normal.png")));
+        QCOMPARE(confirmPictures.value(0), QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png"));
+        QCOMPARE(cancelPictures.value(0), QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png"));
         QCOMPARE(cancel, QRect(int(292 * s), int(240 * s), int(244 * s), int(99 * s)));
     }
     if (kind == LuMessageBox::Question) {
