@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "widgets/lupixmaplibrary.h"
+
 LuChartletButton::LuChartletButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -13,10 +15,13 @@ LuChartletButton::LuChartletButton(QWidget* parent)
 
 void LuChartletButton::setImages(const QString& normal, const QString& pressed, const QString& disabled)
 {
-    setStyleSheet(QStringLiteral("QPushButton{background:transparent;border-image:url(%1)}"
-                                 "QPushButton:pressed{background:transparent;border-image:url(%2)}"
-                                 "QPushButton:!enabled{background:transparent;border-image:url(%3)}")
-                      .arg(normal, pressed, disabled));
+    m_normalPath = normal;
+    m_pressedPath = pressed;
+    m_disabledPath = disabled;
+    m_normal = LuPixmapLibrary::pixmap(normal);
+    m_pressed = LuPixmapLibrary::pixmap(pressed);
+    m_disabled = LuPixmapLibrary::pixmap(disabled);
+    update();
 }
 
 void LuChartletButton::setTextAndRect(const QString& text, const QRect& rect)
@@ -47,8 +52,16 @@ void LuChartletButton::setTextStyle(const QFont& font, const QColor& color)
 
 void LuChartletButton::paintEvent(QPaintEvent* event)
 {
-    QPushButton::paintEvent(event);
+    // Without pictures the button is drawn as its style (sheet) says, as a plain push button.
+    const bool pictured = !(m_normalPath.isEmpty() && m_pressedPath.isEmpty() && m_disabledPath.isEmpty());
+    if (!pictured)
+        QPushButton::paintEvent(event);
     QPainter painter(this);
+    if (pictured) {
+        const QPixmap& picture = !isEnabled() ? m_disabled : isDown() ? m_pressed : m_normal;
+        if (!picture.isNull())
+            painter.drawPixmap(rect(), picture);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_textColor));
     painter.setFont(m_textFont);

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "widgets/luchartletbutton.h"
@@ -308,6 +310,28 @@ void LuMessageBox::slot_updateCountdown()
     m_countLabel->setText(QString::number(m_secondsLeft));
     if (m_secondsLeft <= 0)
         slot_confirmButtonClicked();
+}
+
+void LuMessageBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        QWidget* active = QApplication::activeWindow();
+        m_returnTo = active == this ? nullptr : active;
+    }
+}
+
+void LuMessageBox::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    const QPointer<QWidget> returnTo = m_returnTo;
+    m_returnTo = nullptr;
+    // Another window that has become active meanwhile keeps the activation.
+    const QWidget* active = QApplication::activeWindow();
+    if (returnTo && returnTo->isVisible() && (!active || active == this))
+        returnTo->activateWindow();
 }
 
 void LuMessageBox::resizeEvent(QResizeEvent* event)

@@ -22,6 +22,8 @@ class LuChartletButton;
 //   reply while the user still looks at the first prompt), the nested call runs a fresh dialog of its own
 //   and deletes it afterwards: the open prompt keeps its texts and its answer.
 // - Escape, the close button and closing the window answer "not confirmed".
+// - A dialog that took the activation gives it back, when it closes, to the window that was active when it
+//   opened (without a window manager nobody else does, and the keys would go nowhere).
 class LuMessageBox : public QDialog {
     Q_OBJECT
 
@@ -70,6 +72,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void slot_confirmButtonClicked();
@@ -99,4 +103,6 @@ private:
     float m_scale = 1.0f;
     QTimer* m_countdownTimer = nullptr;
     int m_secondsLeft = 0;
+    // The window that was active when the dialog opened.
+    QPointer<QWidget> m_returnTo;
 };

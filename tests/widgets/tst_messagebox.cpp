@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -10,6 +12,7 @@
 #include "app/lumainwindow.h"
 #include "support/messageboxdriver.h"
 #include "support/screenshot.h"
+#include "widgets/luchartletbutton.h"
 #include "widgets/ludialoghost.h"
 #include "widgets/lumessagebox.h"
 
@@ -88,6 +91,8 @@ private slots:
     void nestedCallLeavesTheOpenDialogAlone();
     void dialogsBelongToTheMainWindow();
     void dialogsFollowTheRegisteredWindow();
+    void closingGivesTheActivationBack_data();
+    void closingGivesTheActivationBack();
     void screenshots_data();
     void screenshots();
 };
@@ -177,7 +182,7 @@ void TestMessageBox::layout()
     QSize size;
     QPoint position;
     QRect confirm, cancel;
-    QString confirmSheet, cancelSheet;
+    QStringList confirmPictures, cancelPictures;
     bool countShown = false;
     LuMessageBoxDriver::whenShown([&](LuMessageBox* box) {
         view = LuMessageBoxDriver::read(box);
@@ -185,8 +190,8 @@ void TestMessageBox::layout()
         position = box->pos();
         confirm = box->findChild<QPushButton*>(QStringLiteral("confirmButton"))->geometry();
         cancel = box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->geometry();
-        confirmSheet = box->findChild<QPushButton*>(QStringLiteral("confirmButton"))->styleSheet();
-        cancelSheet = box->findChild<QPushButton*>(QStringLiteral("cancelButton"))->styleSheet();
+        confirmPictures = box->findChild<LuChartletButton*>(QStringLiteral("confirmButton"))->images();
+        cancelPictures = box->findChild<LuChartletButton*>(QStringLiteral("cancelButton"))->images();
         countShown = !box->findChild<QWidget*>(QStringLiteral("countLabel"))->isHidden();
         LuMessageBoxDriver::press(box, buttons.first());
     });
@@ -203,14 +208,14 @@ void TestMessageBox::layout()
 
     if (kind == LuMessageBox::Question || kind == LuMessageBox::CountdownQuestion) {
         QVERIFY(cancel.x() < confirm.x()); // confirm on the right, highlighted
-        QVERIFY(confirmSheet.contains(QLatin1String("orange_Buttons244x99_Normal.png")));
-        QVERIFY(cancelSheet.contains(QLatin1String("gray_Buttons244x99_Normal.png")));
+        QCOMPARE(confirmPictures.value(0), QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png"));
+        QCOMPARE(cancelPictures.value(0), QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png"));
         QCOMPARE(confirm, QRect(int(292 * s), int(240 * s), int(244 * s), int(99 * s)));
     }
     if (kind == LuMessageBox::QuestionReversed) {
         QVERIFY(confirm.x() < cancel.x()); // cancel on the right, highlighted
-        QVERIFY(confirmSheet.contains(QLatin1String("gray_Buttons244x99_Normal.png")));
-        QVERIFY(cancelSheet.contains(QLatin1String("orange_Buttons244x99_Normal.png")));
+        QCOMPARE(confirmPictures.value(0), QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png"));
+        QCOMPARE(cancelPictures.value(0), QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png"));
         QCOMPARE(cancel, QRect(int(292 * s), int(240 * s), int(244 * s), int(99 * s)));
     }
     if (kind == LuMessageBox::Question) {
@@ -410,6 +415,66 @@ void TestMessageBox::dialogsFollowTheRegisteredWindow()
     delete host;
     QVERIFY(!LuDialogHost::window());
     LuDialogHost::setWindow(LuMainWindow::instance());
+}
+
+void TestMessageBox::closingGivesTheActivationBack_data()
+{
+    QTest::addColumn<QString>("answer"); // a button's object name or "Escape"
+    QTest::addColumn<bool>("overQuestion"); // the message opens over an open question
+    QTest::newRow("wide button") << "wideButton" << false;
+    QTest::newRow("close button") << "closeButton" << false;
+    QTest::newRow("escape") << "Escape" << false;
+    QTest::newRow("over a question") << "wideButton" << true;
+}
+
+// Without a window manager nobody else hands the activation on: a dialog that had it and closes
+// would leave no window active, and the keys of the field the student was typing in would go nowhere.
+void TestMessageBox::closingGivesTheActivationBack()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, overQuestion);
+
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+
+    const auto isActive = [](QWidget* widget) {
+        return QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget; }, 5000);
+    };
+    // Each box is answered once it has the activation: only then is there something to give back.
+    bool messageActive = false;
+    const auto answerMessage = [&](LuMessageBox* box) {
+        messageActive = isActive(box);
+        if (answer == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            LuMessageBoxDriver::press(box, answer);
+    };
+    if (!overQuestion) {
+        LuMessageBoxDriver::whenShown(answerMessage);
+        LuMessageBox::showMessage(QStringLiteral("网络不稳定"), QStringLiteral("我知道了"));
+    } else {
+        bool questionActive = false;
+        bool questionActiveAgain = false;
+        LuMessageBoxDriver::whenShown([&](LuMessageBox* question) {
+            questionActive = isActive(question);
+            LuMessageBoxDriver::whenShown(answerMessage, 5000, question);
+            LuMessageBox::showMessage(QStringLiteral("网络不稳定"), QStringLiteral("我知道了"));
+            questionActiveAgain = isActive(question);
+            LuMessageBoxDriver::press(question, QStringLiteral("cancelButton"));
+        });
+        LuMessageBox::showQuestion(s_quit, QStringLiteral("是"), QStringLiteral("否"));
+        QVERIFY(questionActive);
+        QVERIFY(questionActiveAgain);
+    }
+    QVERIFY(messageActive);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    QVERIFY(field->hasFocus());
 }
 
 void TestMessageBox::screenshots_data()

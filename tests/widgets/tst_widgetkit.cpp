@@ -75,6 +75,8 @@ private slots:
     void titleButtonIsCreatedOnce();
     void titleLayoutFollowsOwnSize();
     void chartletButton();
+    void chartletButtonPaints_data();
+    void chartletButtonPaints();
     void roundButtonStyleSheet();
     void roundButtonRadioDot();
 };
@@ -279,13 +281,51 @@ void TestWidgetKit::chartletButton()
     LuChartletButton button;
     QVERIFY(button.testAttribute(Qt::WA_TranslucentBackground));
     button.setImages(QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"));
-    QCOMPARE(button.styleSheet(),
-        QStringLiteral("QPushButton{background:transparent;border-image:url(a.png)}"
-                       "QPushButton:pressed{background:transparent;border-image:url(b.png)}"
-                       "QPushButton:!enabled{background:transparent;border-image:url(c.png)}"));
+    QCOMPARE(button.images(), QStringList({ "a.png", "b.png", "c.png" }));
+    // The pictures are painted by the button itself: no style sheet for Qt to decode them again.
+    QVERIFY(button.styleSheet().isEmpty());
     button.setText(QStringLiteral("确认"));
     QCOMPARE(button.caption(), QStringLiteral("确认"));
     QVERIFY(button.text().isEmpty());
+}
+
+void TestWidgetKit::chartletButtonPaints_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("picture"); // empty: the button has no pictures, only a style sheet
+    const QString button = QStringLiteral(":/images/button/");
+    QTest::newRow("normal") << "normal" << button + "orange_Buttons244x99_Normal.png";
+    QTest::newRow("pressed") << "pressed" << button + "orange_Buttons244x99_Pressing.png";
+    QTest::newRow("disabled") << "disabled" << button + "gray_Buttons244x99_Normal.png";
+    QTest::newRow("disabled and pressed") << "disabled pressed" << button + "gray_Buttons244x99_Normal.png";
+    QTest::newRow("no pictures: its style sheet") << "normal" << QString();
+}
+
+void TestWidgetKit::chartletButtonPaints()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, picture);
+
+    LuChartletButton button;
+    button.resize(244, 99); // the pictures' own size: no scaling between picture and button
+    if (picture.isEmpty()) {
+        button.setStyleSheet(QStringLiteral("background:rgb(63,207,248);border:0px"));
+    } else {
+        button.setImages(QStringLiteral(":/images/button/orange_Buttons244x99_Normal.png"),
+            QStringLiteral(":/images/button/orange_Buttons244x99_Pressing.png"),
+            QStringLiteral(":/images/button/gray_Buttons244x99_Normal.png"));
+    }
+    button.setDown(state.contains(QLatin1String("pressed")));
+    button.setEnabled(!state.contains(QLatin1String("disabled")));
+
+    const QImage painted = button.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(painted.size(), QSize(244, 99));
+    if (picture.isEmpty()) {
+        QCOMPARE(painted.pixelColor(122, 50), QColor(63, 207, 248));
+        return;
+    }
+    const QImage expected = QImage(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(painted == expected);
 }
 
 void TestWidgetKit::roundButtonStyleSheet()
