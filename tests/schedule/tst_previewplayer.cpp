@@ -416,6 +416,10 @@ void TestPreviewPlayer::playsAtAPace_data()
     QTest::newRow("1.4 MB at 2 MB/s") << small << qint64(2000000) << true;
     QTest::newRow("1.4 MB at 1 MB/s") << small << qint64(1000000) << true;
     QTest::newRow("1.4 MB at 0.2 MB/s") << small << qint64(200000) << true;
+    // Clusters of 60 kB and more: the demuxer's reads are rarely at hand when asked for.
+    const QString large = QStringLiteral("snow-large.webm");
+    QTest::newRow("8.7 MB at memory speed") << large << qint64(0) << false;
+    QTest::newRow("8.7 MB at 2 MB/s") << large << qint64(2000000) << true;
 }
 
 // A WebM with its index at the end, delivered in 64 kB pieces at a home network's rates: it opens,
