@@ -8,11 +8,11 @@
 //   delete_ms  an empty answer and the loop drained: the tiles deleted and the empty grid painted.
 // The benchmark's own time is build + paint, the time from the answer to the page on the screen;
 // gui_cpu_ms is the GUI thread's CPU time over the same span.
-// held_KiB is the most memory that the filled page held. Covers point at a loopback port where nothing
-// listens: their downloads fail on the picture thread and must not slow the page.
-// Run under an X server of 1920 x 1080 (scripts/bench-records.sh), where the page has the scale of
-// the program; with no display it runs on the offscreen platform, whose smaller screen makes smaller
-// tiles.
+// The wait overlay is built first, as the program builds it at its first resize, so that Qt's pixmap
+// cache is held at 1 KB as in the program. held_KiB is the most memory that the filled page held. Covers point at a
+// loopback port where nothing listens: their downloads fail on the picture thread and must not slow the page. Run under
+// an X server of 1920 x 1080 (scripts/bench-records.sh), where the page has the scale of the program; with no display
+// it runs on the offscreen platform, whose smaller screen makes smaller tiles.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,6 +33,7 @@
 #include "mine/lustudentminerecordwidget.h"
 #include "model/lustudentdatamanager.h"
 #include "service/lunetworkimagedownloader.h"
+#include "widgets/lupagewaitwidget.h"
 
 namespace {
 
@@ -161,6 +162,9 @@ int main(int argc, char** argv)
     QFile styleSheet(LuPathManager::instance()->styleSheetPath());
     if (styleSheet.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromLatin1(styleSheet.readAll()));
+    // The wait overlay, which the program builds at its first resize, limits Qt's pixmap cache to
+    // 1 KB from then on: the page is measured as the program reaches it.
+    LuPageWaitWidget::instance();
     QThread* pictures = ThreadManager::imageDownloadThread();
     LuNetWorkImageDownloader::instance()->moveToThread(pictures);
     pictures->start();
@@ -168,6 +172,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete page();
+    LuPageWaitWidget::destroyInstance();
     ThreadManager::releaseThreads();
     return 0;
 }

@@ -8,19 +8,24 @@
 //            signs in by itself and the student frame comes up, as on a second start;
 //   eager    the same, with every page of the page host made before the window comes up, as the
 //            start-up did before it left the signed-in pages until the window was on the screen;
+//   unlimited the program with Qt's pixmap cache held at its default size: the wait overlay and the
+//            video tiles limit it to 1 KB, which the program's own picture library must make up for;
+//            the figure to compare the signed-in frame with;
 //   webview  a QWebEngineView window of the program's window size showing a small page;
 //   widgets  a plain widget window of that size.
 // The time runs from just before the parent starts the child (fork and exec) to the moment the
 // child's window is mapped: the window system's first expose of it (CLOCK_MONOTONIC on both
 // sides). The program child also reports when its first picture was painted, when every page of
 // its page host existed, and, signed in, when the student frame was shown.
-// Goal: the program within 1.2 times the bare web view.
+// Goals: the program within 1.2 times the bare web view; signed in, the student frame within 1.2
+// times that of the program with the pixmap cache unlimited.
 // Usage: bench_startup [--rounds N] [benchmark flags]
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -108,19 +113,43 @@ void setProgramAttributes()
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 }
 
+// Holds Qt's pixmap cache at its default size: put back at once whenever the program lowers it (every
+// event passes here, including those sent while a screen is being built).
+class PixmapCacheKeeper : public QObject {
+public:
+    PixmapCacheKeeper()
+        : m_limit(QPixmapCache::cacheLimit())
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (QPixmapCache::cacheLimit() != m_limit)
+            QPixmapCache::setCacheLimit(m_limit);
+        return false;
+    }
+
+private:
+    const int m_limit;
+};
+
 // Ends the child a moment after `ready`, so that the parent reads a whole report.
 void quitSoon()
 {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
-int runProgram(int argc, char** argv, bool signedIn, bool eager)
+int runProgram(int argc, char** argv, bool signedIn, bool eager, bool unlimitedPixmapCache)
 {
     LuAllocatorPolicy::limitArenas();
     setProgramAttributes();
     LuApplication app(argc, argv);
     if (app.isRunning())
         return 2;
+    PixmapCacheKeeper keeper;
+    if (unlimitedPixmapCache)
+        app.installEventFilter(&keeper);
     auto pending = std::make_shared<int>(signedIn ? 3 : 2);
     const auto done = [pending] {
         if (--*pending == 0)
@@ -247,19 +276,21 @@ void prepareSignIn(bool signedIn)
 void BM_Startup(benchmark::State& state)
 {
     const bool signedIn = state.range(0) != 0;
-    const QString kinds[]
-        = { QStringLiteral("program"), QStringLiteral("eager"), QStringLiteral("webview"), QStringLiteral("widgets") };
-    constexpr int kindCount = 4;
+    const QString kinds[] = { QStringLiteral("program"), QStringLiteral("eager"), QStringLiteral("unlimited"),
+        QStringLiteral("webview"), QStringLiteral("widgets") };
+    constexpr int kindCount = 5;
     std::map<std::string, std::vector<double>> figures;
     std::vector<double> ratios;
     std::vector<double> eagerRatios;
+    std::vector<double> signedInRatios;
     for (auto _ : state) {
         for (int round = 0; round < s_rounds; ++round) {
             std::map<std::string, double> mapped;
             // Each kind takes each place in the order in turn, so that all meet the same load.
             for (int k = 0; k < kindCount; ++k) {
                 const QString& kind = kinds[(round + k) % kindCount];
-                if (kind == QLatin1String("program") || kind == QLatin1String("eager"))
+                if (kind == QLatin1String("program") || kind == QLatin1String("eager")
+                    || kind == QLatin1String("unlimited"))
                     prepareSignIn(signedIn);
                 const std::map<std::string, double> times
                     = runChild({ QStringLiteral("--child"), kind, QString::number(signedIn ? 1 : 0) });
@@ -273,6 +304,8 @@ void BM_Startup(benchmark::State& state)
             }
             ratios.push_back(mapped["program"] / mapped["webview"]);
             eagerRatios.push_back(mapped["eager"] / mapped["webview"]);
+            if (signedIn)
+                signedInRatios.push_back(figures["program_signedin"].back() / figures["unlimited_signedin"].back());
             std::printf("round %2d: program %6.0f ms (painted %6.0f, every page %6.0f%s), all pages first %6.0f ms, "
                         "web view %6.0f ms, widgets %6.0f ms, ratio %.2f (all pages first %.2f)\n",
                 round + 1, mapped["program"], figures["program_painted"].back(), figures["program_built"].back(),
@@ -280,6 +313,9 @@ void BM_Startup(benchmark::State& state)
                     ? qPrintable(QStringLiteral(", signed in %1").arg(figures["program_signedin"].back(), 0, 'f', 0))
                     : "",
                 mapped["eager"], mapped["webview"], mapped["widgets"], ratios.back(), eagerRatios.back());
+            if (signedIn)
+                std::printf("          signed in: program %6.0f ms, pixmap cache unlimited %6.0f ms, ratio %.2f\n",
+                    figures["program_signedin"].back(), figures["unlimited_signedin"].back(), signedInRatios.back());
             std::fflush(stdout);
         }
         state.SetIterationTime(median(figures["program_mapped"]) / 1000);
@@ -289,8 +325,13 @@ void BM_Startup(benchmark::State& state)
     state.counters["program_built_ms"] = median(figures["program_built"]);
     if (signedIn)
         state.counters["program_signedin_ms"] = median(figures["program_signedin"]);
-    if (signedIn)
+    if (signedIn) {
         state.counters["eager_signedin_ms"] = median(figures["eager_signedin"]);
+        state.counters["unlimited_signedin_ms"] = median(figures["unlimited_signedin"]);
+        state.counters["signedin_ratio_of_medians"]
+            = median(figures["program_signedin"]) / median(figures["unlimited_signedin"]);
+        state.counters["signedin_median_ratio"] = median(signedInRatios);
+    }
     state.counters["eager_ms"] = median(figures["eager_mapped"]);
     state.counters["eager_median_ratio"] = median(eagerRatios);
     state.counters["webview_ms"] = median(figures["webview_mapped"]);
@@ -314,8 +355,10 @@ int main(int argc, char** argv)
         QDir::setCurrent(QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/work"));
         // The program's own arguments are its name alone.
         int childArgc = 1;
-        if (std::strcmp(argv[2], "program") == 0 || std::strcmp(argv[2], "eager") == 0)
-            return runProgram(childArgc, argv, std::atoi(argv[3]) != 0, std::strcmp(argv[2], "eager") == 0);
+        if (std::strcmp(argv[2], "program") == 0 || std::strcmp(argv[2], "eager") == 0
+            || std::strcmp(argv[2], "unlimited") == 0)
+            return runProgram(childArgc, argv, std::atoi(argv[3]) != 0, std::strcmp(argv[2], "eager") == 0,
+                std::strcmp(argv[2], "unlimited") == 0);
         if (std::strcmp(argv[2], "webview") == 0)
             return runWebView(childArgc, argv);
         if (std::strcmp(argv[2], "widgets") == 0)

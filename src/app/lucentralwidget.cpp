@@ -6,6 +6,7 @@
 #include "app/lutitlewidget.h"
 #include "platform/rtc/lurtcvideowindow.h"
 #include "widgets/lupagewaitwidget.h"
+#include "widgets/luvideosurface.h"
 
 namespace {
 // The shade's colour, as its style sheet gives it.
@@ -38,10 +39,12 @@ void LuCentralWidget::setShade(bool on)
 {
     m_shadeWidget->raise();
     m_shadeWidget->setVisible(on);
-    // The engine draws video in windows of its own, which lie above anything a widget paints: the
-    // shade reaches them only through the engine's windows themselves.
-    const QRect shaded(m_shadeWidget->mapToGlobal(QPoint(0, 0)), m_shadeWidget->size());
-    LuRtcVideoWindow::setVeil(on ? shaded : QRect(), s_shadeColour);
+    // The video surfaces and the engine's pictures in them are native windows, which lie above
+    // anything a widget paints, wherever they stand (in their tiles or on the stage): the shade
+    // reaches them only through the surfaces and the engine's windows themselves.
+    const QRect shaded = on ? QRect(m_shadeWidget->mapToGlobal(QPoint(0, 0)), m_shadeWidget->size()) : QRect();
+    LuVideoSurface::setVeil(shaded, s_shadeColour);
+    LuRtcVideoWindow::setVeil(shaded, s_shadeColour);
 }
 
 bool LuCentralWidget::isShadeOn() const

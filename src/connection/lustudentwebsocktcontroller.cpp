@@ -145,6 +145,10 @@ void LuStudentWebSocktController::stopActing()
 {
     m_acting = false;
     m_answerTimer->stop();
+    // The connection is kept only for the logout: it is not held alive any more.
+    if (m_leaseTimer)
+        m_leaseTimer->stop();
+    m_client->stopHeartbeat();
 }
 
 void LuStudentWebSocktController::sendMessage(const QString& text)
@@ -394,6 +398,7 @@ void LuStudentWebSocktController::downloadFinished(bool ok)
         if (!m_companionNotCreated)
             LuLocalStorage::logWriteFailure(QStringLiteral("LuStudentWebSocktController"),
                 file ? file->fileName() : QString(), QStringLiteral("companion document not written"));
+        stopActing();
         LuMessageBox::showMessage(LuLocalStorage::writeFailedMessage(), QStringLiteral("确定"), window);
     } else {
         stopActing();
@@ -468,6 +473,8 @@ void LuStudentWebSocktController::restartLease()
 void LuStudentWebSocktController::onLeaseExpired()
 {
     m_leaseTimer->stop();
+    if (!m_acting)
+        return;
     askReconnect();
 }
 

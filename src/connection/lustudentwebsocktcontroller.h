@@ -88,7 +88,8 @@ private:
     void askReconnect();
     // The entry cannot go on: the notice, then shouldEnterLiveRoom(false).
     void failEntry();
-    // The class is being left: nothing that arrives from now on is acted on, and no wait runs on.
+    // The class is being left: nothing that arrives from now on is acted on, and no wait, lease or
+    // heartbeat runs on.
     void stopActing();
     // Ends the waits of an entry without a verdict: the login answer and the companion download.
     void cancelEntry();

@@ -79,6 +79,12 @@ void LuWebSocketClient::startHeartbeat(int seconds)
     m_heartbeatTimer->start(interval * 1000);
 }
 
+void LuWebSocketClient::stopHeartbeat()
+{
+    if (m_heartbeatTimer)
+        m_heartbeatTimer->stop();
+}
+
 void LuWebSocketClient::sendMessage(const QString& text)
 {
     if (m_socket && m_socket->isValid())
@@ -96,8 +102,7 @@ void LuWebSocketClient::onDisconnected()
 {
     disconnect(m_socket, &QWebSocket::textMessageReceived, this, &LuWebSocketClient::onTextMessageReceived);
     emit disconnectedSignal();
-    if (m_heartbeatTimer)
-        m_heartbeatTimer->stop();
+    stopHeartbeat();
 }
 
 void LuWebSocketClient::onTextMessageReceived(const QString& text)

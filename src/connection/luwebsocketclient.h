@@ -34,6 +34,8 @@ public:
     // Starts the periodic heartbeat (msgTag 11) unless it runs already: every `seconds` seconds,
     // 30 s when below 1, at most maxHeartbeatSeconds. It stops at the next disconnect.
     void startHeartbeat(int seconds);
+    // Stops the heartbeat until the next startHeartbeat.
+    void stopHeartbeat();
 
 public slots:
     // Sends one text frame when the socket is valid; otherwise the text is dropped.

@@ -32,8 +32,9 @@ public:
     // the classroom login answer and for the lesson's companion document (default 30000 ms).
     static int classroomReconnectDelayMs();
     static int classroomWaitTimeoutMs();
-    // The longest wait for the answer of any service request and for a homework's work list
-    // (default 30000 ms); a call still unanswered then fails like a lost connection.
+    // The longest wait for the answer of a service request and for a homework's work list
+    // (default 30000 ms); a call still unanswered then fails like a lost connection. Uploads and
+    // downloads are bounded by a stall instead: nothing moved for this long.
     static int requestTimeoutMs();
 
     // True when the URL may carry secrets: https/wss anywhere, http/ws only to a loopback host.

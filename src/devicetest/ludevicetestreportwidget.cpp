@@ -5,6 +5,7 @@
 
 #include "core/lulogger.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 const QString s_passPicture = QStringLiteral(":/images/common/JC_Yes_icon_normal.png");
@@ -13,12 +14,12 @@ const QString s_errorPicture = QStringLiteral(":/images/common/JC_error_icon_nor
 
 LuDeviceTestReportWidget::LuDeviceTestReportWidget(QWidget* parent)
     : LuNWidget(parent)
-    , m_cameraPixmap(QStringLiteral(":/images/common/CS_Camera_icon_normal.png"))
-    , m_microphonePixmap(QStringLiteral(":/images/common/CS_Microphone_icon_normal.png"))
-    , m_speakerPixmap(QStringLiteral(":/images/common/CS_voice_icon_normal.png"))
-    , m_cameraResultPixmap(s_passPicture)
-    , m_microphoneResultPixmap(s_passPicture)
-    , m_speakerResultPixmap(s_passPicture)
+    , m_cameraPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/CS_Camera_icon_normal.png")))
+    , m_microphonePixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/CS_Microphone_icon_normal.png")))
+    , m_speakerPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/CS_voice_icon_normal.png")))
+    , m_cameraResultPixmap(LuPixmapLibrary::pixmap(s_passPicture))
+    , m_microphoneResultPixmap(LuPixmapLibrary::pixmap(s_passPicture))
+    , m_speakerResultPixmap(LuPixmapLibrary::pixmap(s_passPicture))
 {
     setObjectName(QStringLiteral("LuDeviceTestReportWidget"));
     setBaseSize(853, 664);
@@ -56,7 +57,7 @@ QLabel* LuDeviceTestReportWidget::makeLabel(const QString& name)
 
 QPixmap LuDeviceTestReportWidget::resultPixmap(bool passed)
 {
-    return QPixmap(passed ? s_passPicture : s_errorPicture);
+    return LuPixmapLibrary::pixmap(passed ? s_passPicture : s_errorPicture);
 }
 
 void LuDeviceTestReportWidget::setCameraResult(bool passed)

@@ -3,10 +3,11 @@
 #include <QPainter>
 
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuDeviceTestStartWdiget::LuDeviceTestStartWdiget(QWidget* parent)
     : LuNWidget(parent)
-    , m_avatarPixmap(QStringLiteral(":/images/common/Lu_Avatar.png"))
+    , m_avatarPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/Lu_Avatar.png")))
 {
     setObjectName(QStringLiteral("LuDeviceTestStartWdiget"));
     setBaseSize(853, 664);

@@ -8,6 +8,7 @@
 #include "core/lustudentsettings.h"
 #include "platform/rtc/lurtctypes.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 constexpr int s_maxLevel = 8;
@@ -15,7 +16,7 @@ constexpr int s_maxLevel = 8;
 
 LuMicphoneTestWidget::LuMicphoneTestWidget(QWidget* parent)
     : LuDeviceTestPage(parent)
-    , m_pulsationPixmap(QStringLiteral("://images/common/JC_Audio pulsation icon_normal.png"))
+    , m_pulsationPixmap(LuPixmapLibrary::pixmap(QStringLiteral("://images/common/JC_Audio pulsation icon_normal.png")))
 {
     setObjectName(QStringLiteral("LuMicphoneTestWidget"));
     connect(m_deviceList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -7,6 +7,7 @@
 #include "engine/agoraobject.h"
 #include "core/lustudentsettings.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 constexpr int s_testSeconds = 6;
@@ -17,9 +18,9 @@ constexpr int s_barStep = 65;
 
 LuNetworkTestWidget::LuNetworkTestWidget(QWidget* parent)
     : LuNWidget(parent)
-    , m_testingPixmap(QStringLiteral(":/images/common/CS_Network_icon_normal.png"))
-    , m_goodPixmap(QStringLiteral(":/images/common/CS_Network_icon_good.png"))
-    , m_badPixmap(QStringLiteral(":/images/common/CS_Network_icon_bad.png"))
+    , m_testingPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/CS_Network_icon_normal.png")))
+    , m_goodPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/CS_Network_icon_good.png")))
+    , m_badPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/CS_Network_icon_bad.png")))
     , m_statusText(QStringLiteral("Network testing, please be patient."))
 {
     setObjectName(QStringLiteral("LuNetworkTestWidget"));

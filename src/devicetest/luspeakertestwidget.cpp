@@ -10,6 +10,7 @@
 #include "core/lustudentsettings.h"
 #include "platform/rtc/lurtctypes.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 constexpr int s_frameIntervalMs = 300;
@@ -27,7 +28,7 @@ LuSpeakerTestWidget::LuSpeakerTestWidget(QWidget* parent)
     m_frameTimer = new QTimer(this);
     m_frameTimer->setObjectName(QStringLiteral("frameTimer"));
     // The first frame shows from the start, not only after the first tick.
-    m_framePixmap.load(framePicture(m_frameCounter));
+    m_framePixmap = LuPixmapLibrary::pixmap(framePicture(m_frameCounter));
     connect(m_deviceList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &LuSpeakerTestWidget::speakerIndexChanged);
     connect(m_successButton, &LuChartletButton::clicked, this, &LuSpeakerTestWidget::slotSpeakerTestSuccess);
@@ -90,7 +91,7 @@ void LuSpeakerTestWidget::speakerIndexChanged(int index)
 void LuSpeakerTestWidget::updateAnimate()
 {
     ++m_frameCounter;
-    m_framePixmap.load(framePicture(m_frameCounter));
+    m_framePixmap = LuPixmapLibrary::pixmap(framePicture(m_frameCounter));
     update();
 }
 
@@ -115,7 +116,7 @@ void LuSpeakerTestWidget::showEvent(QShowEvent* event)
         return;
     m_testing = true;
     m_frameCounter = 0;
-    m_framePixmap.load(framePicture(m_frameCounter));
+    m_framePixmap = LuPixmapLibrary::pixmap(framePicture(m_frameCounter));
     update();
     m_frameTimer->start(s_frameIntervalMs);
     refreshDevices();

@@ -13,22 +13,23 @@
 #include "model/userdata.h"
 #include "widgets/luimageview.h"
 #include "widgets/lumessagebox.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuStudentLeftWidget::LuStudentLeftWidget(QWidget* parent)
     : LuUserLeftWidget(parent)
 {
     addActionButton(LuUserActionAttendClass, QStringLiteral("上 课"),
-        QPixmap(QStringLiteral(":/images/student/attendClass_normal.png")),
-        QPixmap(QStringLiteral(":/images/student/attendClass_pressed.png")));
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/attendClass_normal.png")),
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/attendClass_pressed.png")));
     addActionButton(LuUserActionAfterClass, QStringLiteral("课 后"),
-        QPixmap(QStringLiteral(":/images/student/afterClass_normal.png")),
-        QPixmap(QStringLiteral(":/images/student/afterClass_pressed.png")));
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/afterClass_normal.png")),
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/afterClass_pressed.png")));
     addActionButton(LuUserActionNoticeClass, QStringLiteral("预 告"),
-        QPixmap(QStringLiteral(":/images/student/noticeClass_normal.png")),
-        QPixmap(QStringLiteral(":/images/student/noticeClass_pressed.png")));
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/noticeClass_normal.png")),
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/noticeClass_pressed.png")));
     addActionButton(LuUserActionMine, QStringLiteral("我 的"),
-        QPixmap(QStringLiteral(":/images/student/mineClass_normal.png")),
-        QPixmap(QStringLiteral(":/images/student/mineClass_pressed.png")));
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/mineClass_normal.png")),
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/mineClass_pressed.png")));
     actionButonClicked(LuUserActionAttendClass);
 
     qRegisterMetaType<UserData>("UserData");

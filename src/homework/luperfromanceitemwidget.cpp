@@ -11,6 +11,7 @@
 #include "homework/lumediaplayercontroller.h"
 #include "homework/luworkplayerwidget.h"
 #include "widgets/luimageview.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ QFont cardFont(float pixelSize)
 
 LuPerfromanceItemWidget::LuPerfromanceItemWidget(QWidget* parent)
     : LuNRoundRectWidget(parent)
-    , m_diamondPixmap(QStringLiteral(":/images/student/liveClass/diamond.png"))
-    , m_mvpPixmap(QStringLiteral(":/images/common/mine_record_MVP.png"))
+    , m_diamondPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/liveClass/diamond.png")))
+    , m_mvpPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_record_MVP.png")))
 {
     setObjectName(QStringLiteral("LuPerfromanceItemWidget"));
     setBaseSize(444, 319);
@@ -113,7 +114,7 @@ void LuPerfromanceItemWidget::updatePlayerIcon()
 {
     const QString picture = m_playerState == 1 ? QStringLiteral(":/images/common/YX_Playingicon_noemal.png")
                                                : QStringLiteral(":/images/common/YX_time out icon_noemal.png");
-    m_playerButton->setIcon(QIcon(QPixmap(picture).scaled(
+    m_playerButton->setIcon(QIcon(LuPixmapLibrary::pixmap(picture).scaled(
         qMax(1, scaled(32)), qMax(1, scaled(33)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 

@@ -4,11 +4,12 @@
 #include <QTimeLine>
 
 #include "widgets/lunwidget.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuPlayerButton::LuPlayerButton(QWidget* parent)
     : QAbstractButton(parent)
-    , m_playPixmap(QStringLiteral(":/images/animation/voice/ZY_Playing_normal.png"))
-    , m_stopPixmap(QStringLiteral(":/images/animation/voice/ZY_stop_normall.png"))
+    , m_playPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/animation/voice/ZY_Playing_normal.png")))
+    , m_stopPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/animation/voice/ZY_stop_normall.png")))
 {
     setObjectName(QStringLiteral("LuPlayerButton"));
     setBaseSize(56, 56);

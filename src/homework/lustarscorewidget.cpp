@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "widgets/lupixmaplibrary.h"
+
 LuStarScoreWidget::LuStarScoreWidget(QWidget* parent)
     : LuNWidget(parent)
 {
@@ -24,7 +26,8 @@ void LuStarScoreWidget::paintEvent(QPaintEvent* event)
     const QSize starSize(scaled(74), scaled(72));
     int slot = 0;
     const auto draw = [&](const QString& picture, int count) {
-        const QPixmap star = QPixmap(picture).scaled(starSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QPixmap star
+            = LuPixmapLibrary::pixmap(picture).scaled(starSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         for (int i = 0; i < count; ++i, ++slot)
             painter.drawPixmap(scaled(slot * 82), 0, star);
     };

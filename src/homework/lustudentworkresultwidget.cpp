@@ -17,6 +17,7 @@
 #include "model/lustudentdatamanager.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lumessagebox.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void LuStudentWorkResultWidget::setExpression(float score)
     m_happy = !(score < 3.0f);
     const QString picture = m_happy ? QStringLiteral(":/images/common/ZY_expression_happy.png")
                                     : QStringLiteral(":/images/common/ZY_expression_Sad.png");
-    m_face->setPixmap(QPixmap(picture).scaled(
+    m_face->setPixmap(LuPixmapLibrary::pixmap(picture).scaled(
         qMax(1, scaled(43)), qMax(1, scaled(43)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 

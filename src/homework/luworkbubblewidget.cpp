@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "widgets/luimageview.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const QString s_maskStyle = QStringLiteral("QWidget{background:rgba(255,255,255,
 
 QIcon scaledIcon(const QString& path, int width, int height)
 {
-    return QIcon(QPixmap(path).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return QIcon(LuPixmapLibrary::pixmap(path).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

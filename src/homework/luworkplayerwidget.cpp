@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "core/luutils.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ LuWorkPlayerWidget::LuWorkPlayerWidget(QWidget* parent)
     m_playButton = new QPushButton(this);
     m_playButton->setObjectName(QStringLiteral("playButton"));
     m_playButton->setFlat(true);
-    m_playButton->setIcon(QIcon(QStringLiteral(":/images/animation/voice/bule_Playing112x112_normal.png")));
+    m_playButton->setIcon(
+        LuPixmapLibrary::icon(QStringLiteral(":/images/animation/voice/bule_Playing112x112_normal.png")));
     connect(m_playButton, &QPushButton::clicked, this, [this] { emit buttonClicked(m_state); });
 
     m_titleLabel = new QLabel(this);
@@ -53,9 +55,9 @@ LuWorkPlayerWidget::LuWorkPlayerWidget(QWidget* parent)
 void LuWorkPlayerWidget::setState(Luplayer_status state)
 {
     m_state = state;
-    m_playButton->setIcon(
-        QIcon(state == Luplayer_playing ? QStringLiteral(":/images/animation/voice/bule_Stop112x112_normal.png")
-                                        : QStringLiteral(":/images/animation/voice/bule_Playing112x112_normal.png")));
+    m_playButton->setIcon(LuPixmapLibrary::icon(state == Luplayer_playing
+            ? QStringLiteral(":/images/animation/voice/bule_Stop112x112_normal.png")
+            : QStringLiteral(":/images/animation/voice/bule_Playing112x112_normal.png")));
     if (state == Luplayer_stopped) {
         m_position = 0;
         m_slider->setValue(0);

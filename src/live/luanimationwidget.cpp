@@ -10,6 +10,7 @@
 #include "live/lustudentlivecontroller.h"
 #include "live/luvolumeanimation.h"
 #include "engine/lusoundeffect.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 constexpr Qt::WindowFlags overlayFlags
@@ -107,8 +108,8 @@ void LuAnimationWidget::startCountDownAnimation(const QRect& rect, const QRect& 
             picture = QStringLiteral(":/images/animation/countDown/pleaseSelect.png");
         }
         if (!picture.isEmpty())
-            m_countDownLabel->setPixmap(
-                QPixmap(picture).scaled(promptRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            m_countDownLabel->setPixmap(LuPixmapLibrary::pixmap(picture).scaled(
+                promptRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 }
 
@@ -184,8 +185,8 @@ void LuAnimationWidget::startBurst(
     const QVector<QPixmap> frames = loadFrames(lightFrames, 0, 25, rect.size());
     burstPlayer(player, name);
     player->setPngs(frames);
-    player->setPixmap(
-        QPixmap(still).scaled(rect.width() / 2, rect.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    player->setPixmap(LuPixmapLibrary::pixmap(still).scaled(
+        rect.width() / 2, rect.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     player->setGeometry(rect);
     player->start(durationMs, 0, 25, 1);
     player->show();

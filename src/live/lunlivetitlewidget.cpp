@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "widgets/lupixmaplibrary.h"
+
 LuNLiveTitleWidget::LuNLiveTitleWidget(QWidget* parent)
     : LuNRoundRectWidget(parent)
 {
@@ -15,14 +17,14 @@ LuNLiveTitleWidget::LuNLiveTitleWidget(QWidget* parent)
     m_backButton = new QPushButton(this);
     m_backButton->setObjectName(QStringLiteral("liveBackButton"));
     m_backButton->setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
-    m_backButton->setIcon(QPixmap(QStringLiteral(":/images/common/back.png"))
+    m_backButton->setIcon(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/back.png"))
                               .scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_backButton->setFocusPolicy(Qt::NoFocus);
     connect(m_backButton, &QPushButton::clicked, this, &LuNLiveTitleWidget::backButtonClicked);
 
-    m_logoPixmap = QPixmap(QStringLiteral(":/images/student/liveTitleLogo.png"));
+    m_logoPixmap = LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/liveTitleLogo.png"));
     for (int level = 1; level <= 3; ++level)
-        m_signalPixmaps.append(QPixmap(QStringLiteral(":/images/common/signal_L%1.png").arg(level)));
+        m_signalPixmaps.append(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/signal_L%1.png").arg(level)));
     m_currentSignalPixmap = m_signalPixmaps.first();
 
     m_signalLabel = new QLabel(this);

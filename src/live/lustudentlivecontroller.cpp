@@ -343,9 +343,11 @@ void LuStudentLiveController::clearCourseware()
     // Nothing of a class that is left keeps running: its delayed steps, its sounds and its page.
     if (LuWebChannelBridgeController::hasInstance())
         LuWebChannelBridgeController::instance()->stopClassTimers();
-    // Once the blank page is on its way, stopping would only bring the courseware back.
+    // Once the blank page is on its way, stopping would only bring the courseware back. The address
+    // asked for last decides: the view shows a new address only once its page has come, so a
+    // courseware on its way would otherwise be let through.
     LuWebEngineView* view = LuStudentDataManager::instance()->courseWebView();
-    if (view && view->url() != QUrl(QStringLiteral("about:blank"))) {
+    if (view && view->page()->requestedUrl() != QUrl(QStringLiteral("about:blank"))) {
         view->stop();
         view->setUrl(QUrl(QStringLiteral("about:blank")));
     }

@@ -5,6 +5,9 @@
 #include <QPropertyAnimation>
 #include <QtDebug>
 
+#include "widgets/lupixmaplibrary.h"
+#include "widgets/luvideosurface.h"
+
 namespace {
 QString statePicture(int state)
 {
@@ -33,11 +36,14 @@ LuStudentVideoWidget::LuStudentVideoWidget(QWidget* parent)
     setStyleSheet(QStringLiteral("QWidget{background:white;border-radius:10px}"));
     QPixmapCache::setCacheLimit(1);
 
-    m_videoSurface = new QWidget(this);
-    m_videoSurface->setObjectName(QStringLiteral("studentVideoSurface"));
-    m_videoSurface->setAttribute(Qt::WA_NativeWindow);
-    m_videoSurface->setStyleSheet(QStringLiteral("QWidget{background:white;border-radius:0px}"));
-    m_diamondPixmap = QPixmap(QStringLiteral(":/images/student/liveClass/diamond.png"));
+    auto* surface = new LuVideoSurface(this);
+    surface->setObjectName(QStringLiteral("studentVideoSurface"));
+    surface->setStyleSheet(QStringLiteral("QWidget{background:white;border-radius:0px}"));
+    // The surface is shown while the seat plays video or is on the stage; until the engine's first
+    // picture, and for good without a camera, it shows the camera waiting.
+    surface->setBackdrop(LuPixmapLibrary::pixmap(statePicture(2)));
+    m_videoSurface = surface;
+    m_diamondPixmap = LuPixmapLibrary::pixmap(QStringLiteral(":/images/student/liveClass/diamond.png"));
     m_stageAnimation = new QPropertyAnimation(m_videoSurface, "geometry", this);
     m_stageAnimation->setDuration(500);
     setVideoState(0);
@@ -49,10 +55,11 @@ void LuStudentVideoWidget::setVideoState(int state)
     QPixmapCache::clear();
     m_videoState = state;
     if (state >= 0 && state <= 4) {
-        m_statePixmap = QPixmap(statePicture(state));
+        m_statePixmap = LuPixmapLibrary::pixmap(statePicture(state));
+        // The engine's picture is a window of its own above the surface, out of reach of what the
+        // surface paints, so the surface keeps its updates: it paints its backdrop and the shade.
         const bool video = state == 1 || state == 4;
         m_videoSurface->setVisible(video);
-        m_videoSurface->setUpdatesEnabled(!video);
         if (state == 4) {
             m_videoSurface->raise();
             m_videoSurface->show();

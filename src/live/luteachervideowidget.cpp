@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include "widgets/lupixmaplibrary.h"
+#include "widgets/luvideosurface.h"
+
 namespace {
 QString statePicture(int state)
 {
@@ -27,11 +30,13 @@ LuTeacherVideoWidget::LuTeacherVideoWidget(QWidget* parent)
     setObjectName(QStringLiteral("LuTeacherVideoWidget"));
     setUseDesktopScale(false);
     setBaseSize(408, 507);
-    m_videoSurface = new QWidget(this);
-    m_videoSurface->setObjectName(QStringLiteral("teacherVideoSurface"));
-    m_videoSurface->setAttribute(Qt::WA_NativeWindow);
-    m_videoSurface->hide();
-    m_statePixmap = QPixmap(statePicture(0));
+    auto* surface = new LuVideoSurface(this);
+    surface->setObjectName(QStringLiteral("teacherVideoSurface"));
+    // Where the engine has no picture of the teacher (her video gone), the teacher is waited for.
+    surface->setBackdrop(LuPixmapLibrary::pixmap(statePicture(2)));
+    surface->hide();
+    m_videoSurface = surface;
+    m_statePixmap = LuPixmapLibrary::pixmap(statePicture(0));
 }
 
 void LuTeacherVideoWidget::setTeacherName(const QString& name)
@@ -48,10 +53,10 @@ void LuTeacherVideoWidget::setVideoState(int state)
         return;
     m_videoState = state;
     if (state >= 0 && state <= 4) {
-        m_statePixmap = QPixmap(statePicture(state));
+        m_statePixmap = LuPixmapLibrary::pixmap(statePicture(state));
+        // The surface keeps its updates: the engine's picture is a window of its own above it.
         const bool video = state == 1 || state == 4;
         m_videoSurface->setVisible(video);
-        m_videoSurface->setUpdatesEnabled(!video);
     }
     update();
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "mine/luminefont.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ LuAboutWidget::LuAboutWidget(QWidget* parent)
     setUseDesktopScale(false);
     setBaseSize(952, 723);
     setRadius(10);
-    m_figurePixmap.load(QStringLiteral(":/images/common/WM_Figure_normal.png"));
-    m_logoPixmap.load(QStringLiteral(":/images/common/liveLogo.png"));
+    m_figurePixmap = LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/WM_Figure_normal.png"));
+    m_logoPixmap = LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/liveLogo.png"));
 
     m_agreeButton = new QPushButton(this);
     m_agreeButton->setObjectName(QStringLiteral("agreeButton"));

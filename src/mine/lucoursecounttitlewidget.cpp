@@ -6,11 +6,12 @@
 #include <QPainter>
 
 #include "mine/luminefont.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuCourseCountTitleWidget::LuCourseCountTitleWidget(QWidget* parent)
     : LuNRoundRectWidget(parent)
-    , m_diamondPixmap(QStringLiteral(":/images/common/mine_record_diamond.png"))
-    , m_mvpPixmap(QStringLiteral(":/images/common/mine_record_MVP.png"))
+    , m_diamondPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_record_diamond.png")))
+    , m_mvpPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_record_MVP.png")))
 {
     setBaseSize(943, 80);
     setUseDesktopScale(false);

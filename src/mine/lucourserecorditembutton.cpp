@@ -4,30 +4,17 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyleOption>
 
 #include "mine/luminefont.h"
 #include "widgets/luimageview.h"
 #include "widgets/lunwidget.h"
-
-namespace {
-// Every tile paints the same diamond and MVP pictures: they are read once and shared, which spares a
-// page of many tiles a file look-up per tile and picture.
-QPixmap sharedPicture(const QString& path)
-{
-    const QString key = QStringLiteral("LuCourseRecordItemButton/") + path;
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap) && pixmap.load(path))
-        QPixmapCache::insert(key, pixmap);
-    return pixmap;
-}
-} // namespace
+#include "widgets/lupixmaplibrary.h"
 
 LuCourseRecordItemButton::LuCourseRecordItemButton(QWidget* parent)
     : QAbstractButton(parent)
-    , m_diamondPixmap(sharedPicture(QStringLiteral(":/images/common/mine_record_diamond.png")))
-    , m_mvpPixmap(sharedPicture(QStringLiteral(":/images/common/mine_record_MVP.png")))
+    , m_diamondPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_record_diamond.png")))
+    , m_mvpPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_record_MVP.png")))
 {
     setBaseSize(452, 254);
     setCursor(Qt::PointingHandCursor);

@@ -25,6 +25,9 @@ public:
 
     QString title() const { return m_title; }
     bool isMvp() const { return m_mvp; }
+    // The diamond and MVP pictures it paints: one decoded copy shared by every tile.
+    QPixmap diamondPicture() const { return m_diamondPixmap; }
+    QPixmap mvpPicture() const { return m_mvpPixmap; }
     // The view of the lesson picture, made on first use: at the tile's first paint, or here.
     LuImageView* imageView();
     // The teacher's name as painted: a name of six characters or more is cut to five and "...".

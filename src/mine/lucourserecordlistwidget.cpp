@@ -5,7 +5,6 @@
 LuCourseRecordListWidget::LuCourseRecordListWidget(QWidget* parent)
     : LuNWidget(parent)
 {
-    setBaseSize(942, 749);
     setUseDesktopScale(false);
     setStyleSheet(QStringLiteral("background:transparent"));
 }
@@ -35,7 +34,7 @@ void LuCourseRecordListWidget::setCourseRecordInfoList(const LuCourseRecordInfoL
         m_items.append(item);
         connect(item, &LuCourseRecordItemButton::sigItemClicked, this, &LuCourseRecordListWidget::sigItemClicked);
     }
-    setBaseSize(934, ((m_items.size() + 1) / 2) * 524);
+    m_designSize = QSize(934, ((m_items.size() + 1) / 2) * 524);
     placeItems();
     if (shown)
         show();
@@ -64,5 +63,10 @@ void LuCourseRecordListWidget::placeItems()
 void LuCourseRecordListWidget::resizeEvent(QResizeEvent* event)
 {
     LuNWidget::resizeEvent(event);
+    // The factors follow the grid's own size against its design size (an empty grid keeps its last).
+    if (m_designSize.width() != 0 && m_designSize.height() != 0) {
+        const Factors f = scaleFactors(size(), m_designSize);
+        setScale(f.x, f.y);
+    }
     placeItems();
 }

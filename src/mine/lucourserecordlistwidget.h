@@ -19,6 +19,8 @@ public:
     const QList<LuCourseRecordItemButton*>& items() const { return m_items; }
     // Tile i's place in design pixels, for a grid of count tiles.
     static QRect tileRect(int i, int count);
+    // The grid's size in design pixels: 942 x 749 until the first fill, then two tiles a row.
+    QSize designSize() const { return m_designSize; }
 
 signals:
     void sigItemClicked(int classSchId);
@@ -31,4 +33,7 @@ private:
     void placeItems();
 
     QList<LuCourseRecordItemButton*> m_items;
+    // Kept here, not as the widget's base size: Qt keeps base sizes in 16 bits, and 126 records are
+    // already 33,012 design pixels high.
+    QSize m_designSize { 942, 749 };
 };

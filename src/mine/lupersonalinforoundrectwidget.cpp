@@ -13,6 +13,7 @@
 #include "mine/lupersonalinfoitemwidget.h"
 #include "widgets/luimageview.h"
 #include "widgets/lumessagebox.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ LuPersonalInfoRoundRectWidget::LuPersonalInfoRoundRectWidget(QWidget* parent)
         row->setObjectName(name);
         row->setItemType(type);
         row->setTitle(title);
-        row->setRightButtonPixmap(QPixmap(picture));
+        row->setRightButtonPixmap(LuPixmapLibrary::pixmap(picture));
         return row;
     };
     m_headItem = makeRow(QStringLiteral("headItem"), 0, QStringLiteral("头像"), s_headPixmap);
@@ -120,7 +121,7 @@ void LuPersonalInfoRoundRectWidget::closeBirthdayPopup()
 {
     if (!m_birthdayPopup->isVisible())
         return;
-    m_dateItem->setRightButtonPixmap(QPixmap(s_headPixmap));
+    m_dateItem->setRightButtonPixmap(LuPixmapLibrary::pixmap(s_headPixmap));
     m_birthdayPopup->hide();
 }
 
@@ -128,7 +129,7 @@ void LuPersonalInfoRoundRectWidget::closeSexPopup()
 {
     if (!m_sexPopup->isVisible())
         return;
-    m_sexItem->setRightButtonPixmap(QPixmap(s_headPixmap));
+    m_sexItem->setRightButtonPixmap(LuPixmapLibrary::pixmap(s_headPixmap));
     m_sexPopup->hide();
 }
 
@@ -199,7 +200,7 @@ void LuPersonalInfoRoundRectWidget::slot_dateItemClicked()
     // The picker writes its parts into the birthday text by position, so it opens on a whole date.
     if (!QDate::fromString(m_dateItem->text(), QStringLiteral("yyyy.MM.dd")).isValid())
         m_dateItem->setText(QString::fromLatin1(s_defaultBirthday));
-    m_dateItem->setRightButtonPixmap(QPixmap(s_downPixmap));
+    m_dateItem->setRightButtonPixmap(LuPixmapLibrary::pixmap(s_downPixmap));
     placeChildren();
     m_birthdayPopup->showDate(m_dateItem->text());
     m_birthdayPopup->raise();
@@ -213,7 +214,7 @@ void LuPersonalInfoRoundRectWidget::slot_sexItemClicked()
         return;
     }
     m_sexPopup->setCurrentSex(m_sexItem->text() == QStringLiteral("男") ? LuSexMale : LuSexFemale);
-    m_sexItem->setRightButtonPixmap(QPixmap(s_downPixmap));
+    m_sexItem->setRightButtonPixmap(LuPixmapLibrary::pixmap(s_downPixmap));
     placeChildren();
     m_sexPopup->raise();
     m_sexPopup->show();
@@ -223,7 +224,7 @@ void LuPersonalInfoRoundRectWidget::slot_sexItemClicked()
 void LuPersonalInfoRoundRectWidget::sexSelected(LuSexEnum sex)
 {
     m_sexItem->setText(sex == LuSexMale ? QStringLiteral("男") : QStringLiteral("女"));
-    m_sexItem->setRightButtonPixmap(QPixmap(s_headPixmap));
+    m_sexItem->setRightButtonPixmap(LuPixmapLibrary::pixmap(s_headPixmap));
     m_sexPopup->hide();
     m_modified = true;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "widgets/luimageview.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuPreviewDataWidget::LuPreviewDataWidget(QWidget* parent)
     : LuNWidget(parent)
@@ -44,7 +45,7 @@ void LuPreviewDataWidget::resizeEvent(QResizeEvent* event)
     m_imageView->setDefaultImage(
         QStringLiteral(":/images/student/attendClass/defaultClassBriefPng.png"), int(228 * s), int(202 * s));
     const QSize iconSize(int(120 * s), int(119 * s));
-    const QPixmap icon = QPixmap(QStringLiteral(":/images/common/XQ_Playing_normal.png"))
+    const QPixmap icon = LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/XQ_Playing_normal.png"))
                              .scaled(iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     m_playButton->setIcon(QIcon(icon));
     m_playButton->setIconSize(iconSize);

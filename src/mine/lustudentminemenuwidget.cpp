@@ -8,23 +8,24 @@
 #include "signin/lustudentlogincontroller.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lumessagebox.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuStudentMineMenuWidget::LuStudentMineMenuWidget(QWidget* parent)
     : LuMineMenuWidget(parent)
 {
     setObjectName(QStringLiteral("LuStudentMineMenuWidget"));
     addButton(LuMineRewardOverviewPage, QStringLiteral("奖励总览"),
-        QPixmap(QStringLiteral(":/images/common/mine_menu_diamond.png")), 17, 999);
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_menu_diamond.png")), 17, 999);
     addButton(LuMinePersonalInfoPage, QStringLiteral("个人信息"),
-        QPixmap(QStringLiteral(":/images/common/mine_menu_information.png")), 28, -1);
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_menu_information.png")), 28, -1);
     addButton(LuMineClassRecordPage, QStringLiteral("上课记录"),
-        QPixmap(QStringLiteral(":/images/common/mine_menu_courseRecord.png")), 28, -1);
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_menu_courseRecord.png")), 28, -1);
     addButton(LuMineLessonHoursPage, QStringLiteral("课时信息"),
-        QPixmap(QStringLiteral(":/images/common/mine_menu_coursePlan.png")), 28, -1);
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_menu_coursePlan.png")), 28, -1);
     addButton(LuMineDeviceTestPage, QStringLiteral("设备检测"),
-        QPixmap(QStringLiteral(":/images/common/mine_menu_equipCheck.png")), 28, -1);
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_menu_equipCheck.png")), 28, -1);
     addButton(LuMineAboutPage, QStringLiteral("关于我们"),
-        QPixmap(QStringLiteral(":/images/common/mine_menu_aboutUs.png")), 28, -1);
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/mine_menu_aboutUs.png")), 28, -1);
 
     const QString gray = QStringLiteral(":/images/button/gray_Buttons352x112_Normal.png");
     m_logoutButton = new LuChartletButton(this);

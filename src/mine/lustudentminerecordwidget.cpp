@@ -79,7 +79,7 @@ void LuStudentMineRecordWidget::clear()
 
 void LuStudentMineRecordWidget::fitListToContent()
 {
-    const QSize design = m_recordListWidget->baseSize();
+    const QSize design = m_recordListWidget->designSize();
     const QSize size(int(design.width() * m_scale), int(design.height() * m_scale));
     if (m_recordListWidget->size() != size)
         m_recordListWidget->resize(size);

@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "core/lustudentsettings.h"
 
 namespace {
@@ -524,15 +526,26 @@ QString LuJsonCodec::toPassInformationJson(
     return QString::fromUtf8(indented(object));
 }
 
-bool LuJsonCodec::isRelayedMessageTag(int msgTag)
+int LuJsonCodec::messageTag(const QJsonValue& value)
 {
-    return msgTag == 2007 || msgTag == 2008 || (msgTag >= 3000 && msgTag <= 4999);
+    if (value.isString()) {
+        // Some senders write the tag as text: "3001" is tag 3001; any other text is no tag.
+        const QString text = value.toString();
+        bool ok = false;
+        const int tag = text.toInt(&ok);
+        const bool digitsOnly = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        return ok && digitsOnly ? tag : 0;
+    }
+    return value.toInt(0);
 }
 
 int LuJsonCodec::parseWebSocketMessage(
     const QString& text, int* msgTag, QVariant* payload, LuWebSocketLoginData* loginData, bool* unusable)
 {
     constexpr int unusableCode = 101;
+    constexpr int loginAnswerTag = 101;
     const auto refuse = [unusable] {
         if (unusable)
             *unusable = true;
@@ -547,17 +560,21 @@ int LuJsonCodec::parseWebSocketMessage(
     QJsonObject message = document.object();
 
     const auto tagValue = message.constFind(QStringLiteral("msgTag"));
-    const bool relayed = tagValue != message.constEnd() && isRelayedMessageTag(tagValue.value().toInt(0));
+    const bool hasTag = tagValue != message.constEnd();
+    const int tag = hasTag ? messageTag(tagValue.value()) : 0;
+    // The service answers with an error in the login answer or in a frame of its own without a tag;
+    // every other message (broadcasts and page texts the classroom relays included) is data, whatever
+    // "errorCode" it carries.
+    const bool errorAnswer = !hasTag || tag == loginAnswerTag;
     const auto errorCode = message.constFind(QStringLiteral("errorCode"));
-    if (errorCode != message.constEnd() && !relayed) {
+    if (errorCode != message.constEnd() && errorAnswer) {
         const int code = errorCode.value().toInt(-1);
         if (code != 0)
             return code;
     }
-    if (tagValue == message.constEnd())
+    if (!hasTag)
         return refuse();
 
-    const int tag = tagValue.value().toInt(0);
     if (msgTag)
         *msgTag = tag;
     qDebug() << "*********msgTag********" << tag;

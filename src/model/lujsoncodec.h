@@ -66,14 +66,15 @@ public:
 
     // Classroom messages. Returns 0 when decoded (msgTag and payload set), 101 for an unusable text
     // (outputs untouched, *unusable set when given), otherwise the non-zero "errorCode" of one of the
-    // service's own answers. What the classroom relays from pages (page turns 2007, choices 2008,
-    // courseware broadcasts 3000 to 4999) is data: its "errorCode" is never read. For the tags 101,
-    // 5001 and 5002, *loginData (the caller's copy of the stored login data) is updated and also
-    // becomes the payload.
+    // service's own answers: the login answer (msgTag 101) or a frame without "msgTag". Every other
+    // message (room updates, page turns, choices, courseware broadcasts, ...) is data: its "errorCode"
+    // is never read. A "msgTag" written as a string of digits is that number. For the tags 101, 5001
+    // and 5002, *loginData (the caller's copy of the stored login data) is updated and also becomes
+    // the payload.
     static int parseWebSocketMessage(
         const QString& text, int* msgTag, QVariant* payload, LuWebSocketLoginData* loginData, bool* unusable = nullptr);
-    // Page turns, choices and courseware broadcasts: texts of pages that the classroom passes on.
-    static bool isRelayedMessageTag(int msgTag);
+    // A message's "msgTag": a whole number, or a string of decimal digits; anything else is 0.
+    static int messageTag(const QJsonValue& value);
     static void jsonToWebSocketLoginData(QJsonObject& message, LuWebSocketLoginData* data);
     // Both always return true; the output is untouched unless the text is a JSON object.
     static bool jsonToAwardCount(const QString& text, int* awardCount);

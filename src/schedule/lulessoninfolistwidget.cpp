@@ -45,26 +45,36 @@ void LuLessonInfoListWidget::addLesson(const LuCoursePartDetailInfo& lesson)
 
 void LuLessonInfoListWidget::resizeEvent(QResizeEvent* event)
 {
+    // This handler also hears every resize of the viewport, and showing or hiding the scroll bar resizes
+    // the viewport. So nothing here may show or hide the bar: a range given to a bar the view keeps
+    // hidden (as while the list is still empty) shows it, the view's next layout takes its own range back
+    // and hides it, and each of those resizes came back here, holding the GUI thread in an endless layout.
     QListView::resizeEvent(event);
     computeFactors();
     const float s = m_scale;
     const int h = height();
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical{background-color:rgb(255,255,255);width:%1px;height:%2px;border:%3px solid "
-                       "rgb(255,255,255);border-radius:%4px;padding:0px;margin:0px;}"
-                       "QScrollBar::handle:vertical{background-color:rgba(183,188,207,1);width:%5px;max-height: %6px;"
-                       "border:%7px solid rgba(183,188,207,1);border-radius: %8px;margin:0px;}"
-                       "QScrollBar::add-line:vertical{height:0px;width:0px;subcontrol-position:bottom;}"
-                       "QScrollBar::sub-line:vertical{height:0px;width:0px;subcontrol-position:top;}")
-            .arg(12 * s, 0, 'g')
-            .arg(h - 10 * s, 0, 'g')
-            .arg(1 * s, 0, 'g')
-            .arg(6 * s, 0, 'g')
-            .arg(10 * s, 0, 'g')
-            .arg(h / 4)
-            .arg(1 * s, 0, 'g')
-            .arg(5 * s, 0, 'g'));
-    verticalScrollBar()->setRange(0, 100);
-    verticalScrollBar()->setPageStep(20);
-    verticalScrollBar()->setSingleStep(20);
+    const QString barStyle = QStringLiteral(
+        "QScrollBar:vertical{background-color:rgb(255,255,255);width:%1px;height:%2px;border:%3px solid "
+        "rgb(255,255,255);border-radius:%4px;padding:0px;margin:0px;}"
+        "QScrollBar::handle:vertical{background-color:rgba(183,188,207,1);width:%5px;max-height: %6px;"
+        "border:%7px solid rgba(183,188,207,1);border-radius: %8px;margin:0px;}"
+        "QScrollBar::add-line:vertical{height:0px;width:0px;subcontrol-position:bottom;}"
+        "QScrollBar::sub-line:vertical{height:0px;width:0px;subcontrol-position:top;}")
+                                 .arg(12 * s, 0, 'g')
+                                 .arg(h - 10 * s, 0, 'g')
+                                 .arg(1 * s, 0, 'g')
+                                 .arg(6 * s, 0, 'g')
+                                 .arg(10 * s, 0, 'g')
+                                 .arg(h / 4)
+                                 .arg(1 * s, 0, 'g')
+                                 .arg(5 * s, 0, 'g');
+    QScrollBar* bar = verticalScrollBar();
+    // A new style sheet polishes the bar again and may change its width: only when the text changed.
+    if (bar->styleSheet() != barStyle)
+        bar->setStyleSheet(barStyle);
+    if (bar->maximum() > bar->minimum()) {
+        bar->setRange(0, 100);
+        bar->setPageStep(20);
+        bar->setSingleStep(20);
+    }
 }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "widgets/lupixmaplibrary.h"
+
 namespace {
 const QString kLockPicture = QStringLiteral(":/images/common/YG_lock_normal.png");
 const QString kArrowPicture = QStringLiteral(":/images/common/YG_More_normal.png");
@@ -17,13 +19,13 @@ LuLessonInfoWidget::LuLessonInfoWidget(QWidget* parent)
     m_iconButton = new QPushButton(this);
     m_iconButton->setObjectName(QStringLiteral("iconButton"));
     m_iconButton->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
-    m_iconButton->setIcon(QIcon(kArrowPicture));
+    m_iconButton->setIcon(LuPixmapLibrary::icon(kArrowPicture));
 }
 
 void LuLessonInfoWidget::setLocked(bool locked)
 {
     m_locked = locked;
-    m_iconButton->setIcon(QIcon(locked ? kLockPicture : kArrowPicture));
+    m_iconButton->setIcon(LuPixmapLibrary::icon(locked ? kLockPicture : kArrowPicture));
 }
 
 void LuLessonInfoWidget::setNumber(int number)

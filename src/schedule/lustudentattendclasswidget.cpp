@@ -17,6 +17,7 @@
 #include "widgets/luerrorhintwidget.h"
 #include "widgets/luntitlewidget.h"
 #include "widgets/lunullhintwidget.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 constexpr int EnterWindowSeconds = 600;
@@ -97,14 +98,16 @@ LuStudentAttendClassWidget::LuStudentAttendClassWidget(QWidget* parent)
     m_deviceTestWarningWidget->setTitleType(2);
     m_deviceTestWarningWidget->setTitle(QStringLiteral("检测未通过"), 25, QColor(239, 147, 148));
     m_deviceTestWarningWidget->setRightText(QStringLiteral("前往检查"), 20, Qt::black);
-    m_deviceTestWarningWidget->setRightButtonPixmap(QPixmap(QStringLiteral(":/images/common/head.png")));
+    m_deviceTestWarningWidget->setRightButtonPixmap(
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/head.png")));
     m_deviceTestWarningWidget->hide();
 
     m_periodWarningWidget = new LuNTitleWidget(this);
     m_periodWarningWidget->setObjectName(QStringLiteral("periodWarningWidget"));
     m_periodWarningWidget->setTitleType(1);
-    m_periodWarningWidget->setLeftButtonPixmap(QPixmap(QStringLiteral(":/images/common/TK_cancel icon_normal.png")));
-    m_periodWarningWidget->setRightButtonPixmap(QPixmap(QStringLiteral(":/images/common/head.png")));
+    m_periodWarningWidget->setLeftButtonPixmap(
+        LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/TK_cancel icon_normal.png")));
+    m_periodWarningWidget->setRightButtonPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/head.png")));
     m_periodWarningWidget->setTitle(QStringLiteral("剩余课时不足两节"), 25, QColor(239, 147, 148));
     m_periodWarningWidget->setRightText(QStringLiteral("前往购课"), 20, Qt::black);
     m_periodWarningWidget->hide();

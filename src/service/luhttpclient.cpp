@@ -82,14 +82,26 @@ void LuHttpClient::dropReply()
     m_reply = nullptr;
 }
 
-void LuHttpClient::setTimeout(int ms)
+void LuHttpClient::setTimeout(int ms, Bound bound)
 {
     m_timeoutMs = qMax(0, ms);
+    m_timeoutBound = bound;
 }
 
 int LuHttpClient::timeout() const
 {
     return m_timeoutMs;
+}
+
+LuHttpClient::Bound LuHttpClient::timeoutBound() const
+{
+    return m_timeoutBound;
+}
+
+void LuHttpClient::moved()
+{
+    if (m_timeoutBound == Bound::Stall && m_timeoutTimer && m_timeoutTimer->isActive())
+        m_timeoutTimer->start(m_timeoutMs);
 }
 
 void LuHttpClient::startClock()
@@ -113,15 +125,21 @@ void LuHttpClient::timedOut()
 {
     if (!m_reply || m_aborted)
         return;
-    LuLogger::instance()->errorLog(LuLogMasker::mask(m_reply->url().toString())
-        + QStringLiteral(" http request timed out after %1 ms").arg(m_timeoutMs));
-    qWarning("LuHttpClient: request timed out");
+    if (m_timeoutBound == Bound::Stall) {
+        LuLogger::instance()->errorLog(LuLogMasker::mask(m_reply->url().toString())
+            + QStringLiteral(" http transfer stalled: nothing moved for %1 ms").arg(m_timeoutMs));
+        qWarning("LuHttpClient: transfer stalled");
+    } else {
+        LuLogger::instance()->errorLog(LuLogMasker::mask(m_reply->url().toString())
+            + QStringLiteral(" http request timed out after %1 ms").arg(m_timeoutMs));
+        qWarning("LuHttpClient: request timed out");
+    }
     // The reply goes without a word: the call's one report is the failure below.
     m_reply->disconnect(this);
     m_reply->abort();
     m_reply->deleteLater();
     m_reply = nullptr;
-    fail(QStringLiteral("Request timed out"));
+    fail(m_timeoutBound == Bound::Stall ? QStringLiteral("Transfer stalled") : QStringLiteral("Request timed out"));
 }
 
 void LuHttpClient::watchReply(QNetworkReply* newReply)
@@ -133,6 +151,7 @@ void LuHttpClient::watchReply(QNetworkReply* newReply)
     connect(m_reply, &QNetworkReply::finished, this, qOverload<>(&LuHttpClient::requestFinished));
     connect(m_reply, &QNetworkReply::readyRead, this, &LuHttpClient::readyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &LuHttpClient::downloadProgressed);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &LuHttpClient::moved);
 }
 
 void LuHttpClient::abort()
@@ -185,8 +204,10 @@ qint64 LuHttpClient::replyLimit() const
 
 void LuHttpClient::readyRead()
 {
-    if (m_reply)
-        appendAvailable();
+    if (!m_reply)
+        return;
+    moved();
+    appendAvailable();
 }
 
 bool LuHttpClient::appendAvailable()
@@ -208,6 +229,7 @@ bool LuHttpClient::appendAvailable()
 
 void LuHttpClient::downloadProgressed(qint64 bytesReceived, qint64 bytesTotal)
 {
+    moved();
     if (bytesTotal != -1)
         emit downloadProgress(bytesReceived, bytesTotal);
 }

@@ -25,8 +25,10 @@ class LuNetworkAccessManager;
 // or multipart upload is never sent again. A redirect that is not followed fails the call.
 // TLS errors are never ignored.
 //
-// With a time-out set, a call that has not ended that many milliseconds after it was sent
-// (redirects included) is aborted and fails, with an error-log line.
+// With a time-out set, a call is aborted and fails, with an error-log line, when it has not ended
+// that many milliseconds after it was sent (redirects included), or, for a transfer, when nothing
+// moved for that long: its clock starts again on every bit of progress of the upload or the
+// download, so a slow transfer runs as long as its bytes keep flowing.
 class LuHttpClient : public QObject {
     Q_OBJECT
 
@@ -43,10 +45,13 @@ public:
     // Ends an open call, which reports its failure at once (requestFinished(false, ...)); without an
     // open call, nothing happens. The client takes its next call as usual.
     void abort();
-    // The longest a call may take, in milliseconds, from the next call on; 0 (the default) for no
-    // limit.
-    void setTimeout(int ms);
+    // What the time-out bounds: the whole call (a small service call), or a stall of a transfer.
+    enum class Bound { WholeCall, Stall };
+    // The time-out in milliseconds and what it bounds, from the next call on; 0 (the default) for
+    // no limit.
+    void setTimeout(int ms, Bound bound = Bound::WholeCall);
     int timeout() const;
+    Bound timeoutBound() const;
     // The largest reply body accepted, in bytes.
     void setReplyLimit(qint64 bytes);
     qint64 replyLimit() const;
@@ -68,6 +73,8 @@ public slots:
     void downloadProgressed(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
+    // Progress of the open reply: a transfer's clock starts again.
+    void moved();
     // Sends without starting the call's clock: the first send of a call and its redirects.
     QNetworkReply* issue(LuHttpOperation operation, const QNetworkRequest& request, const QByteArray& body);
     void startClock();
@@ -91,5 +98,6 @@ private:
     bool m_multiPartReply = false;
     qint64 m_replyLimit = s_defaultReplyLimit;
     int m_timeoutMs = 0;
+    Bound m_timeoutBound = Bound::WholeCall;
     QTimer* m_timeoutTimer = nullptr;
 };

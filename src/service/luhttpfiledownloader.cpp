@@ -163,8 +163,11 @@ void LuHttpFileDownloader::readyRead()
     if (!m_reply || sender() != m_reply)
         return;
     const QByteArray data = m_reply->readAll();
+    // Both bounds are bounds on a stall: a slow file runs as long as its bytes keep coming.
     if (m_stallTimer)
         m_stallTimer->start();
+    if (m_timeoutTimer && m_timeoutTimer->isActive())
+        m_timeoutTimer->start();
     if (m_currentFile && m_maxFileSize > 0 && m_currentFile->pos() + data.size() > m_maxFileSize) {
         qWarning().noquote() << QStringLiteral("LuHttpFileDownloader: body larger than %1 bytes").arg(m_maxFileSize);
         m_success = false;

@@ -12,8 +12,10 @@ class QTimer;
 // LuNetworkAccessManager. Lives on the GUI thread; each user owns one instance. A run ends with
 // exactly one downloadFinished(bool). Only http(s) URLs are fetched. A file receives only the body of
 // a successful (2xx) answer: an error page or a redirect is never written into it. Same-origin
-// redirects are followed, at most 10 per file; any other redirect fails the file. Whatever the time-out,
-// a file that receives nothing for the request time-out (Classroom/requestTimeoutMs) fails.
+// redirects are followed, at most 10 per file; any other redirect fails the file. A file fails when it
+// receives nothing for its time-out, or, whatever the time-out, for the request time-out
+// (Classroom/requestTimeoutMs); the clock starts again with every piece received, so a slow file
+// takes as long as it needs while its bytes keep coming.
 class LuHttpFileDownloader : public QObject {
     Q_OBJECT
 
@@ -22,7 +24,8 @@ public:
 
     // Queues one file and starts a run. An empty or non-http URL, or a null file, answers
     // downloadFinished(false) at once when idle. While a run is busy every call is dropped with a
-    // debug line and emits nothing, so it never ends the busy run. timeoutSeconds: -1 for none.
+    // debug line and emits nothing, so it never ends the busy run. timeoutSeconds: the longest a
+    // file may receive nothing; -1 for none.
     void download(const QUrl& url, QFile* file, int timeoutSeconds);
     // The list form keeps the current time-out. Lists of unequal length are refused with
     // downloadFinished(false) when idle.

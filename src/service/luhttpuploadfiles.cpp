@@ -27,6 +27,8 @@ QString LuHttpUploadFiles::uploadSuffix(const QString& path)
 LuHttpUploadFiles::LuHttpUploadFiles(QObject* parent)
     : LuHttpRequest(parent)
 {
+    // An upload on a slow line takes as long as its bytes take: only a stall ends it.
+    m_client->setTimeout(LuServerSettings::requestTimeoutMs(), LuHttpClient::Bound::Stall);
     forwardFailureTo<QStringList>(&LuHttpUploadFiles::sigUploadFinished);
 }
 

@@ -9,6 +9,8 @@ class QHttpMultiPart;
 // Uploads local files as one multipart POST, one form-data part "file" per path, and answers with
 // the addresses of the stored files. Every file is closed before the answer, so the caller may
 // delete or move it then. When a file cannot be opened nothing is sent and the call fails.
+// The call runs as long as the upload moves: it fails (-1, "网络异常") once nothing was sent or
+// received for the request time-out.
 class LuHttpUploadFiles : public LuHttpRequest {
     Q_OBJECT
 

@@ -4,37 +4,27 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSize>
-#include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 
 #include "core/lulocalstorage.h"
 #include "core/lulogger.h"
 #include "core/lupathmanager.h"
+#include "core/luserversettings.h"
 #include "service/luhttpclient.h"
 #include "service/lulogmasker.h"
 
 LuNetWorkImageDownloader::LuNetWorkImageDownloader()
-    : m_timer(new QTimer(this))
 {
-    makeClient();
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &LuNetWorkImageDownloader::timedOut);
+    for (int i = 0; i < s_maxAtOnce; ++i) {
+        auto* client = new LuHttpClient(this);
+        client->setReplyLimit(s_maxPictureBytes);
+        connect(client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), this,
+            [this, client](bool ok, const QString& text, const QByteArray& body) { finished(client, ok, text, body); });
+        m_idleClients.append(client);
+    }
     connect(this, &LuNetWorkImageDownloader::addImageDownLoadTaskSignal, this,
         &LuNetWorkImageDownloader::addImageDownLoadTask, Qt::QueuedConnection);
-}
-
-void LuNetWorkImageDownloader::makeClient()
-{
-    m_client = new LuHttpClient(this);
-    m_client->setReplyLimit(s_maxPictureBytes);
-    connect(m_client, qOverload<bool, const QString&, const QByteArray&>(&LuHttpClient::requestFinished), this,
-        &LuNetWorkImageDownloader::downLoadFinished);
-}
-
-void LuNetWorkImageDownloader::setTimeout(int ms)
-{
-    m_timeoutMs = qMax(1, ms);
 }
 
 bool LuNetWorkImageDownloader::isDecodable(const QByteArray& body)
@@ -67,72 +57,61 @@ void LuNetWorkImageDownloader::addImageDownLoadTask(const QString& url)
     }
     if (m_pendingUrls.contains(url) || url == m_currentUrl)
         return;
+    for (const QString& running : qAsConst(m_running)) {
+        if (running == url)
+            return;
+    }
     m_pendingUrls.append(url);
-    if (!m_busy)
-        startNext();
+    startQueued();
 }
 
-void LuNetWorkImageDownloader::startNext()
+void LuNetWorkImageDownloader::startQueued()
 {
-    if (m_pendingUrls.isEmpty()) {
-        m_busy = false;
-        return;
+    while (!m_pendingUrls.isEmpty() && !m_idleClients.isEmpty()) {
+        LuHttpClient* client = m_idleClients.takeFirst();
+        m_currentUrl = m_pendingUrls.takeFirst();
+        m_running.insert(client, m_currentUrl);
+        // A picture is a transfer: it may take its time while its bytes keep coming.
+        client->setTimeout(LuServerSettings::requestTimeoutMs(), LuHttpClient::Bound::Stall);
+        client->get(QUrl(m_currentUrl));
     }
-    m_busy = true;
-    m_currentUrl = m_pendingUrls.takeFirst();
-    m_timer->start(m_timeoutMs.load());
-    m_client->get(QUrl(m_currentUrl));
 }
 
-void LuNetWorkImageDownloader::timedOut()
+void LuNetWorkImageDownloader::fail(const QString& url, const QString& reason)
 {
-    if (!m_busy)
+    qWarning().noquote() << QStringLiteral("LuNetWorkImageDownloader:") << LuLogMasker::mask(url) << reason;
+    emit downLoadFailedSignal(url);
+}
+
+void LuNetWorkImageDownloader::finished(LuHttpClient* client, bool ok, const QString& text, const QByteArray& body)
+{
+    const auto running = m_running.find(client);
+    if (running == m_running.end())
         return;
-    // The stalled call goes with its client, which never reports it; the next picture gets a new one.
-    m_client->disconnect(this);
-    delete m_client;
-    makeClient();
-    fail(QStringLiteral("no picture within %1 ms").arg(m_timeoutMs.load()));
-}
-
-void LuNetWorkImageDownloader::fail(const QString& reason)
-{
-    m_timer->stop();
-    m_busy = false;
-    qWarning().noquote() << QStringLiteral("LuNetWorkImageDownloader:") << LuLogMasker::mask(m_currentUrl) << reason;
-    emit downLoadFailedSignal(m_currentUrl);
-    startNext();
-}
-
-void LuNetWorkImageDownloader::downLoadFinished(bool ok, const QString& text, const QByteArray& body)
-{
-    if (!m_busy)
-        return;
-    m_timer->stop();
+    const QString url = running.value();
+    m_running.erase(running);
+    m_idleClients.append(client);
     if (!ok) {
-        fail(text);
-        return;
-    }
-    if (!isDecodable(body)) {
+        fail(url, text);
+    } else if (!isDecodable(body)) {
         LuLogger::instance()->errorLog(
-            LuLogMasker::mask(m_currentUrl) + QStringLiteral(" picture too large to decode, refused"));
-        fail(QStringLiteral("too large"));
-        return;
+            LuLogMasker::mask(url) + QStringLiteral(" picture too large to decode, refused"));
+        fail(url, QStringLiteral("too large"));
+    } else {
+        // The name is built only from the counter and a known suffix, so it stays in the cache folder.
+        const QString suffix = pictureSuffix(url);
+        QString path = LuPathManager::instance()->webCacheDir() + QStringLiteral("LuNetWorkImage")
+            + QString::number(m_fileCount);
+        if (!suffix.isEmpty())
+            path += QLatin1Char('.') + suffix;
+        ++m_fileCount;
+        QString error;
+        if (LuLocalStorage::writePrivateFile(path, body, &error)) {
+            emit downLoadFinishedSignal(url, path);
+        } else {
+            LuLocalStorage::logWriteFailure(QStringLiteral("LuNetWorkImageDownloader"), path, error);
+            fail(url, error);
+        }
     }
-    // The name is built only from the counter and a known suffix, so it stays in the cache folder.
-    const QString suffix = pictureSuffix(m_currentUrl);
-    QString path
-        = LuPathManager::instance()->webCacheDir() + QStringLiteral("LuNetWorkImage") + QString::number(m_fileCount);
-    if (!suffix.isEmpty())
-        path += QLatin1Char('.') + suffix;
-    ++m_fileCount;
-    QString error;
-    if (!LuLocalStorage::writePrivateFile(path, body, &error)) {
-        LuLocalStorage::logWriteFailure(QStringLiteral("LuNetWorkImageDownloader"), path, error);
-        fail(error);
-        return;
-    }
-    m_busy = false;
-    emit downLoadFinishedSignal(m_currentUrl, path);
-    startNext();
+    startQueued();
 }

@@ -1,25 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-
 #include "core/lusingleton.h"
 
-class QTimer;
 class LuHttpClient;
 
-// Fetches pictures into the web cache folder, one at a time, on the picture thread
-// (ThreadManager::imageDownloadThread). Files are named "LuNetWorkImage<N>.<suffix>", N counting
-// from 0 per run in the order the downloads succeed, and are the user's alone (mode 0600). Only
-// http(s) URLs are fetched; the suffix is the URL path's picture suffix (png, jpg, jpeg, gif, bmp,
-// webp) or none. Each download has a time limit, so that a picture that never arrives does not hold
-// up the ones behind it. A picture that fails (refused, not answered in time, over the bounds below,
-// not saved) is answered with downLoadFailedSignal; one over the bounds or not saved also writes an
-// error-log line.
+// Fetches pictures into the web cache folder on the picture thread
+// (ThreadManager::imageDownloadThread), a few side by side (s_maxAtOnce), the rest queued in the order
+// asked. Files are named "LuNetWorkImage<N>.<suffix>", N counting from 0 per run in the order the
+// downloads succeed, and are the user's alone (mode 0600). Only http(s) URLs are fetched; the suffix
+// is the URL path's picture suffix (png, jpg, jpeg, gif, bmp, webp) or none. A picture fails once
+// nothing of it arrived for the request time-out (Classroom/requestTimeoutMs, read when it starts), so
+// a picture that never arrives holds up neither the others in flight nor the ones behind them. A
+// picture that fails (refused, stalled, over the bounds below, not saved) is answered with
+// downLoadFailedSignal; one over the bounds or not saved also writes an error-log line.
 // instance() creates it on the GUI thread; the start-up moves it to the picture thread.
 class LuNetWorkImageDownloader : public QObject, public LuSingleton<LuNetWorkImageDownloader> {
     Q_OBJECT
@@ -36,10 +36,8 @@ public:
     static constexpr qint64 s_maxPictureBytes = 20 * 1024 * 1024;
     static constexpr int s_maxPictureSide = 10000;
     static constexpr qint64 s_maxPicturePixels = 40 * 1000 * 1000;
-    // Time limit of one picture, from its request to the end of its body.
-    static constexpr int s_defaultTimeoutMs = 30000;
-    // Takes effect from the next picture; callable from any thread.
-    void setTimeout(int ms);
+    // Pictures fetched at the same time.
+    static constexpr int s_maxAtOnce = 4;
 
 signals:
     void downLoadFinishedSignal(QString url, QString path);
@@ -48,24 +46,22 @@ signals:
     void downLoadFailedSignal(QString url);
 
 public slots:
-    void downLoadFinished(bool ok, const QString& text, const QByteArray& body);
     void addImageDownLoadTask(const QString& url);
 
 private:
     friend class LuSingleton<LuNetWorkImageDownloader>;
 
     LuNetWorkImageDownloader();
-    void makeClient();
-    void startNext();
-    void timedOut();
-    // Ends the current picture as failed and goes on with the queue.
-    void fail(const QString& reason);
+    // Starts queued pictures while fewer than s_maxAtOnce are in flight.
+    void startQueued();
+    void finished(LuHttpClient* client, bool ok, const QString& text, const QByteArray& body);
+    void fail(const QString& url, const QString& reason);
 
-    LuHttpClient* m_client = nullptr;
-    QTimer* m_timer = nullptr;
-    std::atomic<int> m_timeoutMs { s_defaultTimeoutMs };
+    // The clients that are idle, and the URL each busy one is fetching.
+    QList<LuHttpClient*> m_idleClients;
+    QHash<LuHttpClient*, QString> m_running;
     QStringList m_pendingUrls;
+    // The picture most recently started; it is not asked for again while it stays so.
     QString m_currentUrl;
-    bool m_busy = false;
     int m_fileCount = 0;
 };

@@ -8,6 +8,7 @@
 
 LuStudentHttpEndClass::LuStudentHttpEndClass(QObject* parent)
     : LuStudentRequestBase(TokenDelegate, parent)
+    , m_classSchId(LuStudentDataManager::instance()->currentCourseBriefInfo().id)
 {
 }
 
@@ -16,7 +17,7 @@ void LuStudentHttpEndClass::slotRequest()
     const LuStudentDataManager* store = LuStudentDataManager::instance();
     QMap<QString, QJsonValue> members;
     members.insert(QStringLiteral("stuId"), store->userData().id);
-    members.insert(QStringLiteral("classSchId"), store->currentCourseBriefInfo().id);
+    members.insert(QStringLiteral("classSchId"), m_classSchId);
     sendCall(LuHttpOperation::Post, QStringLiteral("/qm-client/stu-lesson-detail/end"), WithToken,
         LuJsonCodec::toJsonBody(members), LogUrlAndBody);
 }

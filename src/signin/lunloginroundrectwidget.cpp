@@ -6,6 +6,7 @@
 #include "signin/lunlineedit.h"
 #include "signin/nenterlineedit.h"
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuNLoginRoundRectWidget::LuNLoginRoundRectWidget(QWidget* parent)
     : LuNRoundRectWidget(parent)
@@ -25,12 +26,12 @@ void LuNLoginRoundRectWidget::initWidgets()
     m_phoneLineEdit->setObjectName(QStringLiteral("phoneLineEdit"));
     m_phoneLineEdit->setPasswordMode(false);
     m_phoneLineEdit->setPlaceholderText(QStringLiteral("请输入手机号"));
-    m_phoneLineEdit->setIcon(QPixmap(QStringLiteral(":/images/login/nPhone.png")));
+    m_phoneLineEdit->setIcon(LuPixmapLibrary::pixmap(QStringLiteral(":/images/login/nPhone.png")));
 
     m_codeLineEdit = new LuNLineEdit(this);
     m_codeLineEdit->setObjectName(QStringLiteral("codeLineEdit"));
     m_codeLineEdit->setPlaceholderText(QStringLiteral("请输入验证码"));
-    m_codeLineEdit->setIcon(QPixmap(QStringLiteral(":/images/login/nLock.png")));
+    m_codeLineEdit->setIcon(LuPixmapLibrary::pixmap(QStringLiteral(":/images/login/nLock.png")));
     m_codeLineEdit->setCodeButtonVisible(true);
 
     m_loginButton = new LuChartletButton(this);

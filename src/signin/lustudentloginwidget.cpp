@@ -18,6 +18,7 @@
 #include "signin/nenterlineedit.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lumessagebox.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 constexpr int s_errorTextSize = 30;
@@ -36,7 +37,7 @@ void LuStudentLoginWidget::initWidgets()
     setBaseSize(1920, 1020);
     setUseDesktopScale(false);
     setStyleSheet(QStringLiteral("QWidget{background:#f5fbff;}"));
-    m_logo = QPixmap(QStringLiteral(":/images/login/QMloginLogo.png"));
+    m_logo = LuPixmapLibrary::pixmap(QStringLiteral(":/images/login/QMloginLogo.png"));
     m_card = new LuNLoginRoundRectWidget(this);
     m_card->setObjectName(QStringLiteral("loginCard"));
     m_card->phoneLineEdit()->setFontPixelSize(30);

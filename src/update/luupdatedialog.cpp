@@ -17,6 +17,7 @@
 #include "app/luversionmanagecontroller.h"
 #include "widgets/luchartletbutton.h"
 #include "widgets/lunwidget.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuUpdateDialog::LuUpdateDialog(QWidget* parent)
     : QDialog(parent)
@@ -184,7 +185,7 @@ void LuUpdateDialog::resizeEvent(QResizeEvent* event)
     m_scale = std::min(m_xScale, m_yScale);
 
     m_figureLabel->setGeometry(scaled(163), 0, scaled(252), scaled(252));
-    m_figureLabel->setPixmap(QPixmap(QStringLiteral(":/images/common/Figure.png"))
+    m_figureLabel->setPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/Figure.png"))
                                  .scaled(scaled(252), scaled(252), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     resize(scaled(550), scaled(551));
     m_pageStack->setGeometry(0, scaled(243), width(), int(float(height()) - 252 * m_scale));

@@ -18,6 +18,8 @@ LuWebChannelBridge::LuWebChannelBridge(QObject* parent)
 
 void LuWebChannelBridge::postMessage(const QString& text)
 {
+    // The engine gives the channel's transport to the main frame's document alone (a frame inside
+    // the page, of whatever site, has none), so the main frame is the sender, and its origin decides.
     const auto* panel = qobject_cast<LuCourseWidget*>(parent());
     const QUrl pageUrl = panel && panel->webView() ? panel->webView()->page()->url() : QUrl();
     if (!LuTrustedOrigins::isTrusted(pageUrl)) {

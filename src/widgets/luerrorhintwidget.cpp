@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "widgets/lupixmaplibrary.h"
+
 LuErrorHintWidget::LuErrorHintWidget(QWidget* parent)
     : LuNRoundRectWidget(parent)
 {
@@ -26,7 +28,7 @@ void LuErrorHintWidget::resizeEvent(QResizeEvent* event)
 
     const QSize pictureSize(scaled(308), scaled(210));
     m_pictureLabel->resize(pictureSize);
-    m_pictureLabel->setPixmap(QPixmap(QStringLiteral(":/images/common/WD_No network_normal.png"))
+    m_pictureLabel->setPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/WD_No network_normal.png"))
                                   .scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_pictureLabel->setGeometry(
         int(halfWidth - 308 * m_scale / 2), int(halfHeight - 156 * m_scale), pictureSize.width(), pictureSize.height());

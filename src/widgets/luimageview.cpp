@@ -1,9 +1,9 @@
 #include "widgets/luimageview.h"
 
 #include <QDebug>
-#include <QPixmapCache>
 
 #include "service/lunetworkpicturemanager.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuImageView::LuImageView(QWidget* parent)
     : QLabel(parent)
@@ -140,25 +140,11 @@ bool LuImageView::scaledPicture(const QString& path, const QSize& size, bool cro
 {
     // A picture built into the program never changes, so one scaled copy serves every view that shows
     // it at this size (a page of tiles with one default cover scales it once). Files are read again.
-    const bool builtIn = path.startsWith(QLatin1Char(':'));
-    QString key;
-    if (builtIn) {
-        key = QStringLiteral("LuImageView/%1x%2/%3").arg(size.width()).arg(size.height()).arg(crop ? 'c' : 's') + path;
-        if (QPixmapCache::find(key, scaled))
-            return true;
+    if (size.isEmpty()) {
+        // Nothing to show at no size, though the picture loads.
+        *scaled = QPixmap();
+        return !LuPixmapLibrary::pixmap(path).isNull();
     }
-    QPixmap pixmap;
-    if (!pixmap.load(path)) {
-        return false;
-    }
-    if (crop && !size.isEmpty() && !pixmap.isNull()) {
-        // The largest rectangle of the label's shape in the middle of the picture.
-        const QSize kept = size.scaled(pixmap.size(), Qt::KeepAspectRatio);
-        pixmap = pixmap.copy(
-            QRect(QPoint((pixmap.width() - kept.width()) / 2, (pixmap.height() - kept.height()) / 2), kept));
-    }
-    *scaled = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (builtIn)
-        QPixmapCache::insert(key, *scaled);
-    return true;
+    *scaled = LuPixmapLibrary::scaled(path, size, crop ? LuPixmapLibrary::Fit::Crop : LuPixmapLibrary::Fit::Stretch);
+    return !scaled->isNull();
 }

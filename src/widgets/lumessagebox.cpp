@@ -14,6 +14,7 @@
 #include "widgets/luchartletbutton.h"
 #include "widgets/ludialoghost.h"
 #include "widgets/lunwidget.h"
+#include "widgets/lupixmaplibrary.h"
 
 namespace {
 
@@ -251,8 +252,7 @@ void LuMessageBox::setCount(int count)
 
 void LuMessageBox::setPicture(const QString& path)
 {
-    m_picture = QPixmap();
-    m_picture.load(path);
+    m_picture = LuPixmapLibrary::pixmap(path);
     update();
 }
 

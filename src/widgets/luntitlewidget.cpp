@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "widgets/lupixmaplibrary.h"
+
 namespace {
 const QString s_backPicture = QStringLiteral(":/images/common/back.png");
 }
@@ -21,16 +23,16 @@ void LuNTitleWidget::setTitleType(int type)
     switch (type) {
     case 0:
         setBaseSize(710, 60);
-        setLeftButtonPixmap(QPixmap(s_backPicture));
+        setLeftButtonPixmap(LuPixmapLibrary::pixmap(s_backPicture));
         break;
     case 1:
         setBaseSize(814, 47);
-        setLeftButtonPixmap(QPixmap(s_backPicture));
-        setRightButtonPixmap(QPixmap(s_backPicture));
+        setLeftButtonPixmap(LuPixmapLibrary::pixmap(s_backPicture));
+        setRightButtonPixmap(LuPixmapLibrary::pixmap(s_backPicture));
         break;
     case 2:
         setBaseSize(814, 47);
-        setRightButtonPixmap(QPixmap(s_backPicture));
+        setRightButtonPixmap(LuPixmapLibrary::pixmap(s_backPicture));
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "widgets/luchartletbutton.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuNullHintWidget::LuNullHintWidget(QWidget* parent)
     : LuNRoundRectWidget(parent)
@@ -51,7 +52,7 @@ void LuNullHintWidget::resizeEvent(QResizeEvent* event)
 
     const QSize pictureSize(scaled(287), scaled(267));
     m_pictureLabel->resize(pictureSize);
-    m_pictureLabel->setPixmap(QPixmap(QStringLiteral(":/images/common/WD_no record_normal.png"))
+    m_pictureLabel->setPixmap(LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/WD_no record_normal.png"))
                                   .scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_pictureLabel->setGeometry(
         int(halfWidth - 121 * m_scale), int(halfHeight - 265 * m_scale), pictureSize.width(), pictureSize.height());

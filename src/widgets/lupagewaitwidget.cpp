@@ -7,6 +7,7 @@
 #include <QStyleOption>
 
 #include "widgets/ludialoghost.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuPageWaitWidget* LuPageWaitWidget::createInstance()
 {
@@ -29,7 +30,7 @@ LuPageWaitWidget::LuPageWaitWidget(QWidget* parent)
     // application-wide only costs memory.
     QPixmapCache::setCacheLimit(1);
 
-    m_picture.load(QStringLiteral(":/images/common/wait.png"));
+    m_picture = LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/wait.png"));
     setStyleSheet(QStringLiteral("QWidget{background-color:rgba(10,10,10,0.5);}"));
     hide();
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "widgets/lunwidget.h"
+#include "widgets/lupixmaplibrary.h"
 
 LuShareDialog::LuShareDialog(QWidget* parent)
     : QDialog(parent)
@@ -47,7 +48,7 @@ void LuShareDialog::resizeEvent(QResizeEvent* event)
     m_scale = std::min(m_xScale, m_yScale);
 
     const int side = scaled(38);
-    const QPixmap icon = QPixmap(QStringLiteral(":/images/common/TK_cancel icon_normal.png"))
+    const QPixmap icon = LuPixmapLibrary::pixmap(QStringLiteral(":/images/common/TK_cancel icon_normal.png"))
                              .scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_closeButton->setIcon(icon);
     m_closeButton->setIconSize(QSize(side, side));

@@ -97,6 +97,8 @@ private slots:
     void handInSucceeds();
     void handInFailures_data();
     void handInFailures();
+    void handInOnASlowLine_data();
+    void handInOnASlowLine();
     void nothingRecorded();
     void failedRefreshIsRetriedAlone();
     void doubleFinishHandsInOnce();
@@ -526,6 +528,75 @@ void TestAfterClassController::handInFailures()
     QCOMPARE(count(s_submitPath), handIns);
     QVERIFY(store->isHomeworkRunning());
     QCOMPARE(store->userData().awardCnt, 10);
+}
+
+void TestAfterClassController::handInOnASlowLine_data()
+{
+    // The recordings of a hand-in read by the service at a pace that takes twice the request
+    // time-out: the time-out bounds a stall, not the upload. The client sees an upload move only as
+    // its system takes the bytes, and on the loopback the system takes up to 4 MB at once; so the
+    // pace drains that within the time-out (12 MB at 3 MB/s against 2 s).
+    QTest::addColumn<qint64>("readStallAfter");
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<QString>("text");
+    const QString failed = QStringLiteral("上传失败,请检查网络设置!");
+    QTest::newRow("read to the end") << qint64(-1) << 0 << QStringLiteral("作业完成啦!");
+    QTest::newRow("reading stops after a third") << qint64(4000 * 1000) << 0 << failed;
+    QTest::newRow("read to the end, never answered") << qint64(-1) << 60000 << failed;
+}
+
+void TestAfterClassController::handInOnASlowLine()
+{
+    QFETCH(qint64, readStallAfter);
+    QFETCH(int, answerDelayMs);
+    QFETCH(QString, text);
+    const int timeoutMs = 2000;
+    const qint64 readRate = 3000 * 1000;
+    const int recordingBytes = 6000 * 1000;
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), timeoutMs);
+    settings.sync();
+    Script slowLine;
+    slowLine.pace = lutest::Pace();
+    slowLine.pace->readBytesPerSecond = readRate;
+    slowLine.pace->readStallAfterBytes = readStallAfter;
+    slowLine.delayMs = answerDelayMs;
+    service.script(s_uploadPath, slowLine);
+
+    LuSubjectInfoList list = recordedSubjects();
+    for (int i = 0; i < 2; ++i)
+        list[i].recordPath = writeRecording(
+            QStringLiteral("subject%1-slow.mp3").arg(i + 1), QByteArray(recordingBytes, char('a' + i)));
+    setSubjects(list);
+    store->setHomeworkRunning(true);
+    const QString stalledLine = QStringLiteral("http transfer stalled: nothing moved for %1 ms").arg(timeoutMs);
+    const int stallsBefore = readLogFiles(QStringLiteral("_error.txt")).count(stalledLine);
+    const auto box = answerNextBox();
+    QElapsedTimer clock;
+    clock.start();
+    controller->uploadHomeworkAudio();
+    QTRY_VERIFY_WITH_TIMEOUT(box->seen, 30000);
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(box->view.text, text);
+    QTRY_VERIFY(!LuPageWaitWidget::instance()->isAnimating());
+    if (readStallAfter < 0 && answerDelayMs == 0) {
+        // Longer than the time-out, and every byte arrived.
+        const qint64 readingMs = 2 * qint64(recordingBytes) * 1000 / readRate;
+        QVERIFY2(elapsed >= readingMs * 9 / 10, qPrintable(QString::number(elapsed)));
+        const QList<RecordedRequest> uploads = service.requestsTo(s_uploadPath);
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().parts.size(), 2);
+        QCOMPARE(uploads.first().parts.at(1).content, QByteArray(recordingBytes, 'b'));
+        QCOMPARE(count(s_submitPath), 1);
+        QVERIFY(!store->isHomeworkRunning());
+    } else {
+        // Ended by a stall as long as the time-out; nothing was handed in.
+        QVERIFY2(elapsed >= timeoutMs, qPrintable(QString::number(elapsed)));
+        QCOMPARE(count(s_submitPath), 0);
+        QVERIFY(store->isHomeworkRunning());
+        QCOMPARE(readLogFiles(QStringLiteral("_error.txt")).count(stalledLine), stallsBefore + 1);
+    }
+    service.clearUploads();
 }
 
 void TestAfterClassController::nothingRecorded()

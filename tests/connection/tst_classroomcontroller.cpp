@@ -22,6 +22,7 @@
 #include "connection/luenginelogupload.h"
 #include "live/lustudentlivecontroller.h"
 #include "connection/lustudentwebsocktcontroller.h"
+#include "connection/luwebsocketclient.h"
 #include "classroomroutes.h"
 #include "classroomsetup.h"
 #include "classroomservice.h"
@@ -344,6 +345,24 @@ void TestClassroomController::companionOnFullDisk_data()
 void TestClassroomController::companionOnFullDisk()
 {
     QFETCH(bool, full);
+    // The class's own clocks run fast, so that the notice outlasts them: the client's heartbeat and
+    // the lease every second, a server heartbeat every 200 ms. The document comes late, so that the
+    // lease runs when the disk fails.
+    classroom.setHeartbeatInterval(1);
+    classroom.setLeaseExpirationDuration(1);
+    classroom.setServerHeartbeatMs(200);
+    lutest::Script late;
+    late.pace = lutest::Pace {};
+    late.pace->firstByteDelayMs = 800;
+    http.script(ClassroomService::companionPath(kLessonId), late);
+    const auto* client = socket->findChild<LuWebSocketClient*>();
+    QVERIFY(client);
+    QSignalSpy received(client, &LuWebSocketClient::textMessageReceivedSignal);
+    QSignalSpy pageTurns(live, &LuStudentLiveController::coursewarePageChange);
+    const QString pageTurn = QStringLiteral(R"({"msgTag":2007,"pageIndex":4,"pageStep":0})");
+    int heartbeatsAtNotice = -1;
+    int heartbeatsAfter = -1;
+    bool pageTurnArrived = false;
     bool entered = true;
     {
         std::unique_ptr<LuFullDisk> disk;
@@ -354,12 +373,28 @@ void TestClassroomController::companionOnFullDisk()
             folder = std::make_unique<LuBlockedFolder>(LuPathManager::instance()->privateTempDir());
             QVERIFY(folder->isBlocked());
         }
-        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"));
+        // While the notice is open, the class is being left: no heartbeat goes out, no lease runs
+        // out into a reconnect question, no page turns.
+        LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [&](LuMessageBox* notice) {
+            heartbeatsAtNotice = classroom.framesWithTag(11).size();
+            // A question that should not come is answered, so that it shows.
+            LuMessageBoxDriver::pressWhenShown(QStringLiteral("cancelButton"), {}, 3000, notice);
+            classroom.push(pageTurn);
+            // Past the heartbeat's period and the lease twice.
+            QTest::qWait(2500);
+            heartbeatsAfter = classroom.framesWithTag(11).size();
+            for (const QList<QVariant>& text : received)
+                pageTurnArrived = pageTurnArrived || text.constFirst().toString() == pageTurn;
+        });
         entered = enter();
     }
     QVERIFY(!entered);
     // The disk is named, not the network.
     QCOMPARE(boxes.texts, QStringList { QStringLiteral("本地存储空间不足或不可写") });
+    QVERIFY(pageTurnArrived);
+    QCOMPARE(pageTurns.size(), 0);
+    QVERIFY(heartbeatsAtNotice >= 0);
+    QCOMPARE(heartbeatsAfter, heartbeatsAtNotice);
     QTRY_COMPARE(classroom.framesWithTag(102).size(), 1);
     // The login itself went well and is reported as such; awaited here so that the report cannot
     // land in the next case.
@@ -960,6 +995,9 @@ void TestClassroomController::inClassFramesKeepTheClass_data()
     QTest::newRow("an object without msgTag") << QStringLiteral(R"({"data":1})");
     QTest::newRow("a broadcast with error code 102") << QStringLiteral(R"({"msgTag":3001,"errorCode":102})");
     QTest::newRow("a broadcast with error code 101") << QStringLiteral(R"({"msgTag":3001,"errorCode":101})");
+    QTest::newRow("a broadcast with a string tag and error code 101")
+        << QStringLiteral(R"({"msgTag":"3001","errorCode":101})");
+    QTest::newRow("a heartbeat with error code 102") << QStringLiteral(R"({"msgTag":11,"errorCode":102})");
     QTest::newRow("a page turn with error code 106")
         << QStringLiteral(R"({"msgTag":2007,"errorCode":106,"pageIndex":2})");
 }

@@ -9,6 +9,12 @@
 #include "staticfiles.h"
 #include "service/luhttpfiledownloader.h"
 
+namespace {
+// A file that takes three seconds at the pace of the stall tests.
+constexpr int s_pacedBytes = 240 * 1000;
+constexpr qint64 s_pacedRate = 80 * 1000;
+} // namespace
+
 class TestFileDownloader : public QObject {
     Q_OBJECT
 
@@ -23,6 +29,8 @@ private slots:
     void refusedUrlEndsAtOnce();
     void timeoutAgainstSilentServer();
     void silentServerFailsWithoutTimeout();
+    void timeOutBoundsAStall_data();
+    void timeOutBoundsAStall();
     void callsWhileBusyDoNotEndTheRun();
     void unequalListsAreRefused();
 
@@ -41,12 +49,14 @@ void TestFileDownloader::initTestCase()
     qRegisterMetaType<QFile*>();
     m_files.addSamples();
     m_files.addSilentRoute(QStringLiteral("/silent.bin"));
+    m_files.addFile(QStringLiteral("/paced.bin"), QByteArray(s_pacedBytes, 'p'));
     m_files.registerRoutes(m_service.server());
     QVERIFY(m_service.start());
 }
 
 void TestFileDownloader::init()
 {
+    m_files.setPace(lutest::Pace());
     m_files.clearHits();
     m_service.clearScripts();
 }
@@ -208,6 +218,59 @@ void TestFileDownloader::silentServerFailsWithoutTimeout()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(!downloader.writeFailed());
+}
+
+void TestFileDownloader::timeOutBoundsAStall_data()
+{
+    QTest::addColumn<int>("timeoutSeconds");
+    QTest::addColumn<qint64>("stallAfter");
+    QTest::addColumn<bool>("ok");
+    // Time-outs of one second (the file's own, or the request time-out for none) against a file
+    // that takes three.
+    QTest::newRow("own time-out, bytes keep coming") << 1 << qint64(-1) << true;
+    QTest::newRow("no time-out of its own, bytes keep coming") << -1 << qint64(-1) << true;
+    QTest::newRow("own time-out, stalls after a third") << 1 << qint64(s_pacedBytes / 3) << false;
+    QTest::newRow("no time-out of its own, stalls after a third") << -1 << qint64(s_pacedBytes / 3) << false;
+}
+
+void TestFileDownloader::timeOutBoundsAStall()
+{
+    // A file on a slow line takes as long as its bytes take; only a stall as long as the time-out
+    // ends it.
+    QFETCH(int, timeoutSeconds);
+    QFETCH(qint64, stallAfter);
+    QFETCH(bool, ok);
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), 1000);
+    settings.sync();
+    lutest::Pace pace;
+    pace.bytesPerSecond = s_pacedRate;
+    pace.pieceBytes = 8000;
+    pace.stallAfterBytes = stallAfter;
+    m_files.setPace(pace);
+
+    LuHttpFileDownloader downloader;
+    QSignalSpy finished(&downloader, &LuHttpFileDownloader::downloadFinished);
+    QFile file(localPath(QStringLiteral("paced.bin")));
+    QElapsedTimer clock;
+    clock.start();
+    downloader.download(QUrl(url(QStringLiteral("/paced.bin"))), &file, timeoutSeconds);
+    const bool ended = finished.wait(20000);
+    const qint64 elapsed = clock.elapsed();
+    m_files.releaseSilent();
+    settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
+
+    QVERIFY(ended);
+    QCOMPARE(finished.first().first().toBool(), ok);
+    if (ok) {
+        QVERIFY2(elapsed >= 2500, qPrintable(QString::number(elapsed)));
+        QCOMPARE(file.size(), qint64(s_pacedBytes));
+    } else {
+        // The last piece of the third goes out after 0.9 s; nothing more for the one-second bound.
+        const qint64 stalledAt = (stallAfter - 8000) * 1000 / s_pacedRate;
+        QVERIFY2(elapsed >= stalledAt + 950 && elapsed < stalledAt + 4000, qPrintable(QString::number(elapsed)));
+    }
 }
 
 void TestFileDownloader::callsWhileBusyDoNotEndTheRun()

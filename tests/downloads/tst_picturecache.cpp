@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -126,21 +129,25 @@ void TestPictureCache::threePicturesTwiceEachAreFetchedOnce()
     }
     QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 3, 10000);
 
+    // Fetched side by side: numbered in the order they arrived, each with its own suffix.
     const QString folder = LuPathManager::instance()->webCacheDir();
-    const QStringList names { QStringLiteral("LuNetWorkImage0.png"), QStringLiteral("LuNetWorkImage1.jpg"),
-        QStringLiteral("LuNetWorkImage2.gif") };
+    const QStringList suffixes { QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".gif") };
     const QList<QByteArray> contents { lutest::StaticFiles::samplePng(), lutest::StaticFiles::sampleJpg(),
         lutest::StaticFiles::sampleGif() };
-    for (int i = 0; i < 3; ++i) {
-        QCOMPARE(announced.at(i).at(0).toString(), urls.at(i));
-        const QString path = announced.at(i).at(1).toString();
-        QCOMPARE(path, folder + names.at(i));
+    QStringList arrived;
+    for (int n = 0; n < 3; ++n) {
+        const QString address = announced.at(n).at(0).toString();
+        const int i = urls.indexOf(address);
+        QVERIFY2(i >= 0 && !arrived.contains(address), qPrintable(address));
+        arrived.append(address);
+        const QString path = announced.at(n).at(1).toString();
+        QCOMPARE(path, folder + QStringLiteral("LuNetWorkImage") + QString::number(n) + suffixes.at(i));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), contents.at(i));
-        QCOMPARE(announcingThreads.at(i), QThread::currentThread());
+        QCOMPARE(announcingThreads.at(n), QThread::currentThread());
         // Arrived pictures come from the cache without a new download.
-        QCOMPARE(cache->netWorkPicturePath(urls.at(i)), path);
+        QCOMPARE(cache->netWorkPicturePath(address), path);
     }
     QCOMPARE(m_files.hitCount(QStringLiteral("/samples/a.png")), 1);
     QCOMPARE(m_files.hitCount(QStringLiteral("/samples/b.jpg")), 1);
@@ -151,6 +158,7 @@ void TestPictureCache::refusedAndFailedPicturesAreSilent()
 {
     LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
     QSignalSpy announced(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal);
+    QSignalSpy failed(LuNetWorkImageDownloader::instance(), &LuNetWorkImageDownloader::downLoadFailedSignal);
     m_files.clearHits();
 
     QCOMPARE(cache->netWorkPicturePath(QStringLiteral("file:///etc/hostname")), QString());
@@ -159,12 +167,15 @@ void TestPictureCache::refusedAndFailedPicturesAreSilent()
     QCOMPARE(cache->netWorkPicturePath(url(QStringLiteral("/pictures/run.sh"))), QString());
     QCOMPARE(cache->netWorkPicturePath(url(QStringLiteral("/pictures/avatar"))), QString());
     QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 3, 10000);
 
     // The error page counted no number; a name without a picture suffix gets no suffix.
     const QString folder = LuPathManager::instance()->webCacheDir();
     QCOMPARE(announced.at(0).at(1).toString(), folder + QStringLiteral("LuNetWorkImage3"));
     QCOMPARE(announced.at(1).at(1).toString(), folder + QStringLiteral("LuNetWorkImage4"));
-    QCOMPARE(announced.at(1).at(0).toString(), url(QStringLiteral("/pictures/avatar")));
+    const QStringList arrived { announced.at(0).at(0).toString(), announced.at(1).at(0).toString() };
+    QVERIFY(arrived.contains(url(QStringLiteral("/pictures/avatar"))));
+    QVERIFY(arrived.contains(url(QStringLiteral("/pictures/run.sh"))));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 5);
     QCOMPARE(m_files.hits().size(), 2);
     QCOMPARE(cache->netWorkPicturePath(url(QStringLiteral("/missing.png"))), QString());
@@ -174,6 +185,13 @@ void TestPictureCache::oversizedPicturesAreRefused()
 {
     LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
     QSignalSpy announced(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal);
+    QStringList failed;
+    QObject context;
+    connect(LuNetWorkImageDownloader::instance(), &LuNetWorkImageDownloader::downLoadFailedSignal, &context,
+        [&](const QString& address) {
+            if (address.contains(QLatin1String("/pictures/")))
+                failed << address;
+        });
     const QString folder = LuPathManager::instance()->webCacheDir();
     const int filesBefore = QDir(folder).entryList(QDir::Files).size();
 
@@ -182,7 +200,9 @@ void TestPictureCache::oversizedPicturesAreRefused()
     for (const QString& path : { QStringLiteral("/pictures/heavy.png"), QStringLiteral("/pictures/wide.bmp"),
              QStringLiteral("/pictures/vast.bmp"), QStringLiteral("/pictures/fits.bmp") })
         QCOMPARE(cache->netWorkPicturePath(url(path)), QString());
+    // Fetched side by side: the small ones may be in before the heavy one is refused.
     QTRY_COMPARE_WITH_TIMEOUT(announced.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 3, 10000);
     QCOMPARE(announced.at(0).at(0).toString(), url(QStringLiteral("/pictures/fits.bmp")));
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), filesBefore + 1);
 
@@ -205,40 +225,87 @@ void TestPictureCache::oversizedPicturesAreRefused()
 
 void TestPictureCache::failedPictureHoldsNothingUp_data()
 {
-    QTest::addColumn<QString>("head");
-    QTest::newRow("never answers") << "/pictures/stalled.png";
-    QTest::newRow("missing") << "/pictures/gone.png";
+    // Stalled head pictures asked for first, then the class-record covers and homework pictures.
+    // Up to one fewer than the pictures fetched at once, the others arrive within the request time-out;
+    // more stalled pictures than that hold the others up for one time-out, never one per stalled
+    // picture.
+    QTest::addColumn<int>("stalled");
+    QTest::addColumn<int>("missing");
+    QTest::addColumn<int>("timeOutsBefore");
+    const int most = LuNetWorkImageDownloader::s_maxAtOnce;
+    QTest::newRow("none stalled") << 0 << 0 << 0;
+    QTest::newRow("one stalled") << 1 << 0 << 0;
+    QTest::newRow("one missing") << 0 << 1 << 0;
+    QTest::newRow("all but one place stalled") << most - 1 << 0 << 0;
+    QTest::newRow("more stalled than places") << most + 2 << 0 << 1;
 }
 
 void TestPictureCache::failedPictureHoldsNothingUp()
 {
-    QFETCH(QString, head);
+    QFETCH(int, stalled);
+    QFETCH(int, missing);
+    QFETCH(int, timeOutsBefore);
+    const int timeoutMs = 1500;
+    QSettings settings(QStringLiteral("LuServer.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Classroom/requestTimeoutMs"), timeoutMs);
+    settings.sync();
     LuNetWorkImageDownloader* downloader = LuNetWorkImageDownloader::instance();
     LuNetWorkPictureManager* cache = LuNetWorkPictureManager::instance();
-    downloader->setTimeout(1500);
+    QElapsedTimer clock;
     QStringList failed;
     QStringList announced;
+    qint64 lastArrival = -1;
+    qint64 firstFailure = -1;
     QObject context;
-    connect(downloader, &LuNetWorkImageDownloader::downLoadFailedSignal, &context,
-        [&](const QString& address) { failed << address; });
-    connect(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal, &context,
-        [&](const QString& address, const QString&) { announced << address; });
-
-    // The class-record covers and the homework pictures queued behind the head picture.
     // Addresses of their own in each row: the cache keeps what earlier rows fetched.
     static int s_row = 0;
     const QString row = QStringLiteral("?row=") + QString::number(++s_row);
-    const QString headUrl = url(head) + row;
-    const QStringList behind { url(QStringLiteral("/samples/d.bmp")) + row,
-        url(QStringLiteral("/samples/a.png")) + row };
-    QCOMPARE(cache->netWorkPicturePath(headUrl), QString());
-    for (const QString& address : behind)
+    connect(downloader, &LuNetWorkImageDownloader::downLoadFailedSignal, &context, [&](const QString& address) {
+        if (!address.contains(row + QLatin1Char('&')))
+            return;
+        failed << address;
+        if (firstFailure < 0)
+            firstFailure = clock.elapsed();
+    });
+    connect(cache, &LuNetWorkPictureManager::netWorkPictureDownLoadFinishedSignal, &context,
+        [&](const QString& address, const QString&) {
+            announced << address;
+            lastArrival = clock.elapsed();
+        });
+
+    QStringList heads;
+    for (int i = 0; i < stalled; ++i)
+        heads << url(QStringLiteral("/pictures/stalled.png")) + row + QStringLiteral("&n=%1").arg(i);
+    for (int i = 0; i < missing; ++i)
+        heads << url(QStringLiteral("/pictures/gone.png")) + row + QStringLiteral("&n=%1").arg(i);
+    QStringList behind;
+    const QStringList samples { QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.gif"),
+        QStringLiteral("d.bmp"), QStringLiteral("a.png"), QStringLiteral("b.jpg") };
+    for (int i = 0; i < samples.size(); ++i)
+        behind << url(QStringLiteral("/samples/") + samples.at(i)) + row + QStringLiteral("&k=%1").arg(i);
+    clock.start();
+    for (const QString& address : heads + behind)
         QCOMPARE(cache->netWorkPicturePath(address), QString());
 
-    // The head picture is answered as failed and the queue goes on.
-    QTRY_COMPARE_WITH_TIMEOUT(failed, QStringList { headUrl }, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(announced, behind, 20000);
-    downloader->setTimeout(LuNetWorkImageDownloader::s_defaultTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.size(), behind.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), heads.size(), 20000);
+    m_files.releaseSilent();
+    settings.remove(QStringLiteral("Classroom/requestTimeoutMs"));
+    settings.sync();
+
+    std::sort(announced.begin(), announced.end());
+    std::sort(behind.begin(), behind.end());
+    QCOMPARE(announced, behind);
+    std::sort(failed.begin(), failed.end());
+    std::sort(heads.begin(), heads.end());
+    QCOMPARE(failed, heads);
+    QVERIFY2(lastArrival < (timeOutsBefore + 1) * timeoutMs,
+        qPrintable(QStringLiteral("last picture after %1 ms").arg(lastArrival)));
+    if (timeOutsBefore > 0)
+        QVERIFY2(lastArrival >= timeoutMs, qPrintable(QString::number(lastArrival)));
+    // A stalled picture fails once it got nothing for the time-out, not before.
+    if (stalled > 0)
+        QVERIFY2(firstFailure >= timeoutMs, qPrintable(QString::number(firstFailure)));
 }
 
 void TestPictureCache::picturesArePrivate()

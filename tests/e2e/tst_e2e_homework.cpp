@@ -3,6 +3,7 @@
 // into the test microphone (a tone, then silence), "完成", the award notice and the evaluate page.
 // Driven from outside only (clicks, typed keys, pictures of the screen, the speaker's sound).
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,10 +22,13 @@
 
 using lutest::HomeworkRoutes;
 using lutest::LocalService;
+using lutest::Pace;
 using lutest::RecordedRequest;
 using lutest::SigninRoutes;
 using lutest::StudentRoutes;
 using lutest::UpdateRoutes;
+
+Q_DECLARE_METATYPE(lutest::Pace)
 
 namespace {
 const QString s_phone = QStringLiteral("13800138000");
@@ -78,7 +82,9 @@ class TestHomeworkRoad : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
+    void homeworkFromAfterClass_data();
     void homeworkFromAfterClass();
 
 private:
@@ -101,6 +107,12 @@ void TestHomeworkRoad::initTestCase()
     if (!LuTestAudio::available())
         QSKIP("no test sound server");
     QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+}
+
+void TestHomeworkRoad::init()
+{
+    // Each road starts from a new student on a service of its own, so that one road's hand-in is not
+    // the next one's.
     ProgramDriver::resetProfile();
     m_service = std::make_unique<LocalService>();
     StudentRoutes::install(*m_service);
@@ -132,8 +144,21 @@ bool TestHomeworkRoad::waitForScreen(const QRect& area, const QColor& colour, co
     return m_driver->waitUntil([&] { return screenShows(area, colour, name); }, timeoutMs);
 }
 
+void TestHomeworkRoad::homeworkFromAfterClass_data()
+{
+    QTest::addColumn<Pace>("pace");
+    QTest::newRow("memory speed") << Pace {};
+    // A home line: files come at 2 MB/s in 64 kB pieces and the recordings go up at 40 kB/s.
+    Pace home;
+    home.bytesPerSecond = 2'000'000;
+    home.readBytesPerSecond = 40'000;
+    QTest::newRow("home line") << home;
+}
+
 void TestHomeworkRoad::homeworkFromAfterClass()
 {
+    QFETCH(Pace, pace);
+    m_service->setPace(pace);
     QVERIFY(m_driver->start());
     QVERIFY(m_driver->waitForWindow(ProgramDriver::s_mainWindowSize, 30000));
     QVERIFY(ProgramDriver::typeSignIn(s_phone, QString::fromLatin1(SigninRoutes::s_sampleCode)));
@@ -172,6 +197,8 @@ void TestHomeworkRoad::homeworkFromAfterClass()
     QVERIFY(
         waitForScreen(QRect(s_nextButton, QSize(1, 1)), s_orangeButton, QStringLiteral("homework-result-2"), 20000));
     QVERIFY(ProgramDriver::click(s_nextButton));
+    QElapsedTimer handingIn;
+    handingIn.start();
 
     // Both recordings go up, the homework is handed in with one smiling answer, the award is
     // announced; then the evaluate page shows the stars of 2.5 points.
@@ -180,6 +207,11 @@ void TestHomeworkRoad::homeworkFromAfterClass()
     const QList<RecordedRequest> uploads = m_service->requestsTo(QStringLiteral("/file/upload"));
     QCOMPARE(uploads.size(), 1);
     QCOMPARE(uploads.first().parts.size(), 2);
+    qint64 uploaded = 0;
+    for (const lutest::RecordedPart& part : uploads.first().parts)
+        uploaded += part.content.size();
+    qInfo("hand-in: %lld bytes of recordings up, the notice after %lld ms", static_cast<long long>(uploaded),
+        static_cast<long long>(handingIn.elapsed()));
     const QJsonObject handIn = m_homework->lastSubmission();
     QCOMPARE(handIn.value(QStringLiteral("questionCnt")).toInt(), 2);
     QCOMPARE(handIn.value(QStringLiteral("smileCnt")).toInt(), 1);

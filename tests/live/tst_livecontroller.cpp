@@ -225,6 +225,7 @@ void TestLiveController::refusedEntry_data()
 void TestLiveController::refusedEntry()
 {
     QFETCH(int, case_);
+    m_class.courseware().clearReports();
     if (case_ == 0) {
         LuRtcEngine::Script script;
         script.startPreviewError = 1003;
@@ -252,6 +253,12 @@ void TestLiveController::refusedEntry()
     // The student is logged out of the classroom and the channel is left.
     QTRY_VERIFY(!m_class.sentFrames(102).isEmpty());
     QVERIFY(LuRtcEngine::calls().join('\n').contains(QStringLiteral("leaveChannel")));
+    // A courseware asked for before the entry failed is stopped on its way: it never comes up
+    // behind the student frame.
+    QTRY_COMPARE(m_class.view()->url(), QUrl(QStringLiteral("about:blank")));
+    QTest::qWait(1500);
+    QCOMPARE(m_class.view()->url(), QUrl(QStringLiteral("about:blank")));
+    QVERIFY(m_class.courseware().reportsOf(QStringLiteral("clientData")).isEmpty());
 }
 
 void TestLiveController::quitBlanksThePageAndStopsTimers()
@@ -366,8 +373,16 @@ void TestLiveController::classroomTextsReachThePageAsData()
     // object literal or code in it never runs, and an error code in it is the page's business.
     const QString broadcast = QStringLiteral(
         "{\"msgTag\": 3001, \"errorCode\": 102, \"say\": \"it's </script> 'x'\", \"run\": \"window.pwned=1\"}");
+    // A tag written as a string is a broadcast all the same.
+    const QString stringTag = QStringLiteral("{\"msgTag\": \"3001\", \"errorCode\": 101}");
     m_class.classroom().push(broadcast);
-    QCOMPARE(m_class.waitForReports(QStringLiteral("message")), QStringList { broadcast });
+    m_class.classroom().push(stringTag);
+    // Each report travels on its own request: they may come in either order.
+    QStringList messages = m_class.waitForReports(QStringLiteral("message"), 2);
+    messages.sort();
+    QStringList expected { broadcast, stringTag };
+    expected.sort();
+    QCOMPARE(messages, expected);
     // A choice reaches webapi.choice as its JSON with its blanks and quotes.
     const QJsonObject choice { { QStringLiteral("msgTag"), 2008 },
         { QStringLiteral("answer"), QStringLiteral("Miss  Lee's \"B\"") } };

@@ -283,8 +283,9 @@ void TestLiveScreen::studentTileStates()
     QVERIFY(tile.videoSurface()->isHidden());
     tile.setVideoState(4);
     QVERIFY(tile.videoSurface()->isVisible());
-    QVERIFY(!tile.videoSurface()->updatesEnabled());
     QCOMPARE(tile.videoSurface()->geometry(), QRect(14, 90, 288, 216));
+    // Until the engine's picture lies over it, the surface itself shows the camera waiting.
+    QVERIFY(shareOf(tile.videoSurface()->grab().toImage(), QColor(127, 200, 238)) > 0.03);
 
     tile.reset();
     QCOMPARE(tile.videoState(), 0);
@@ -292,7 +293,6 @@ void TestLiveScreen::studentTileStates()
     QCOMPARE(tile.awardCount(), 0);
     QVERIFY(tile.studentName().isEmpty());
     QVERIFY(tile.videoSurface()->isHidden());
-    QVERIFY(tile.videoSurface()->updatesEnabled());
 }
 
 void TestLiveScreen::studentTileStage()
@@ -354,10 +354,10 @@ void TestLiveScreen::teacherTileStates()
     QCOMPARE(tile.videoSurface()->geometry(), QRect(15, 14, 380, 285));
     tile.setVideoState(4);
     QVERIFY(tile.videoSurface()->isVisible());
-    QVERIFY(!tile.videoSurface()->updatesEnabled());
+    // Without the engine's picture over it, the surface shows the teacher waited for.
+    QVERIFY(shareOf(tile.videoSurface()->grab().toImage(), QColor(127, 200, 238)) > 0.03);
     tile.setVideoState(2);
     QVERIFY(tile.videoSurface()->isHidden());
-    QVERIFY(tile.videoSurface()->updatesEnabled());
 
     tile.setTeacherName(QStringLiteral("Miss Lee"));
     QCOMPARE(tile.teacherName(), QStringLiteral("Miss Lee"));

@@ -1,6 +1,10 @@
 #include <cstdlib>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -87,12 +91,15 @@ private slots:
     void saveFailureTexts();
     void recordsFill_data();
     void recordsFill();
+    void manyRecordsReachTheScreen_data();
+    void manyRecordsReachTheScreen();
     void recordFailuresKeepOneBack_data();
     void recordFailuresKeepOneBack();
     void tileGeometry_data();
     void tileGeometry();
     void tilesArePlacedOnDataAndResize();
     void onlyShownTilesAskForPictures();
+    void tilesShareTheirPictures();
     void teacherNames_data();
     void teacherNames();
     void tabHitTest_data();
@@ -326,7 +333,7 @@ void TestMinePages::recordsFill()
     QCOMPARE(header->mvpCount(), MineRoutes::s_mvpCount);
     QCOMPARE(header->completedCount(), 3);
     // The grid is as tall as its rows, so the scroll area reaches every tile.
-    QTRY_COMPARE(records->recordListWidget()->baseSize(), QSize(934, 2 * 524));
+    QTRY_COMPARE(records->recordListWidget()->designSize(), QSize(934, 2 * 524));
     const QList<LuCourseRecordItemButton*> tiles = records->recordListWidget()->items();
     QCOMPARE(tiles.at(0)->title(), QStringLiteral("海洋动物 Marine Mammals"));
     QCOMPARE(tiles.at(2)->title(), QStringLiteral("<b>形状</b> <i>Shapes &amp; Sizes</i> of everyday things"));
@@ -334,6 +341,56 @@ void TestMinePages::recordsFill()
 
     QTest::mouseClick(tiles.at(2), Qt::LeftButton);
     QCOMPARE(m_store->mineSelectedClassSchId(), MineRoutes::s_thirdRecordId);
+}
+
+void TestMinePages::manyRecordsReachTheScreen_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("124, 32,488 design pixels high") << 124;
+    // 63 rows: 33,012 design pixels, more than a 16-bit size holds.
+    QTest::newRow("126") << 126;
+    QTest::newRow("500") << 500;
+}
+
+void TestMinePages::manyRecordsReachTheScreen()
+{
+    QFETCH(int, count);
+    const QJsonArray samples = MineRoutes::sampleClassRecords(m_service.baseUrl());
+    QJsonArray records;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject record = samples.at(i % samples.size()).toObject();
+        record.insert(QStringLiteral("classSchId"), 10000 + i);
+        records.append(record);
+    }
+    Script script;
+    script.fixedBody
+        = QJsonDocument(QJsonObject { { QStringLiteral("errorCode"), 0 }, { QStringLiteral("success"), true },
+                            { QStringLiteral("errorMessage"), QString() }, { QStringLiteral("total"), count },
+                            { QStringLiteral("data"), records } })
+              .toJson(QJsonDocument::Compact);
+    m_service.script(s_recordsPath, script);
+    QSignalSpy answered(LuStudentMineController::instance(), &LuStudentMineController::sigGetCourseRecordListFinished);
+    show(LuMineClassRecordPage);
+    QVERIFY(answered.wait(15000));
+    LuStudentMineRecordWidget* page = m_mine->recordWidget();
+    LuCourseRecordListWidget* grid = page->recordListWidget();
+    QCOMPARE(grid->items().size(), count);
+    QCOMPARE(page->countTitleWidget()->completedCount(), count);
+
+    // The grid is as tall as its rows: the first tile is on screen, and the scroll area reaches the last.
+    const LuCourseRecordItemButton* first = grid->items().constFirst();
+    const LuCourseRecordItemButton* last = grid->items().constLast();
+    QVERIFY2(last->height() > 0 && grid->height() >= last->geometry().bottom(),
+        qPrintable(QStringLiteral("grid %1 high, last tile to %2").arg(grid->height()).arg(last->geometry().bottom())));
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->visibleRegion().isEmpty());
+    QVERIFY(last->visibleRegion().isEmpty());
+    QScrollBar* bar = page->findChild<QScrollArea*>(QStringLiteral("recordScrollArea"))->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(!last->visibleRegion().isEmpty());
+    QVERIFY(first->visibleRegion().isEmpty());
+    bar->setValue(0);
+    QCOMPARE(grid->designSize(), QSize(934, (count + 1) / 2 * 524));
 }
 
 void TestMinePages::recordFailuresKeepOneBack_data()
@@ -450,6 +507,25 @@ void TestMinePages::onlyShownTilesAskForPictures()
     QVERIFY(tiles.at(9)->imageView()->netUrl().isEmpty());
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
     QTRY_COMPARE(tiles.at(9)->imageView()->netUrl(), sampleRecords(10).at(9).courseDetailCoverHPhoto);
+}
+
+void TestMinePages::tilesShareTheirPictures()
+{
+    // The wait overlay, built with the main window, holds Qt's pixmap cache at 1 KB; the tiles share
+    // one decoded diamond and one MVP picture all the same.
+    QCOMPARE(QPixmapCache::cacheLimit(), 1);
+    LuCourseRecordListWidget grid;
+    grid.setCourseRecordInfoList(sampleRecords(5));
+    const QList<LuCourseRecordItemButton*> tiles = grid.items();
+    QCOMPARE(tiles.size(), 5);
+    const QPixmap diamond = tiles.first()->diamondPicture();
+    const QPixmap mvp = tiles.first()->mvpPicture();
+    QVERIFY(!diamond.isNull());
+    QVERIFY(!mvp.isNull());
+    for (const LuCourseRecordItemButton* tile : tiles) {
+        QCOMPARE(tile->diamondPicture().cacheKey(), diamond.cacheKey());
+        QCOMPARE(tile->mvpPicture().cacheKey(), mvp.cacheKey());
+    }
 }
 
 void TestMinePages::teacherNames_data()

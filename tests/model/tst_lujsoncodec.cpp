@@ -606,8 +606,26 @@ void TestLuJsonCodec::classroomReturnCodes_data()
                                                << QStringLiteral(R"(text:{"msgTag":2008,"errorCode":106})") << false;
     QTest::newRow("error answer 101") << QStringLiteral(R"({"errorCode":101})") << 101 << -7
                                       << QStringLiteral("untouched") << false;
+    QTest::newRow("login answer refused")
+        << QStringLiteral(R"({"msgTag":101,"errorCode":104})") << 104 << -7 << QStringLiteral("untouched") << false;
+    // In class only the login answer's error code is one: the service's own messages are data too.
     QTest::newRow("end of class with an error code")
-        << QStringLiteral(R"({"msgTag":2009,"errorCode":104})") << 104 << -7 << QStringLiteral("untouched") << false;
+        << QStringLiteral(R"({"msgTag":2009,"errorCode":104})") << 0 << 2009 << QStringLiteral("untouched") << false;
+    QTest::newRow("heartbeat with an error code")
+        << QStringLiteral(R"({"msgTag":11,"errorCode":102})") << 0 << 11 << QStringLiteral("untouched") << false;
+    // A tag written as a string of digits is that number, with the rules of that number.
+    QTest::newRow("string tag broadcast with an error code")
+        << QStringLiteral(R"({"msgTag":"3001","errorCode":101})") << 0 << 3001 << QStringLiteral("untouched") << false;
+    QTest::newRow("string tag page turn") << QStringLiteral(R"({"msgTag":"2007","pageIndex":4,"pageStep":1})") << 0
+                                          << 2007 << QStringLiteral("page:4/1/1/0") << false;
+    QTest::newRow("string tag login answer refused")
+        << QStringLiteral(R"({"msgTag":"101","errorCode":106})") << 106 << -7 << QStringLiteral("untouched") << false;
+    QTest::newRow("string tag not all digits")
+        << QStringLiteral(R"({"msgTag":"30a1"})") << 0 << 0 << QStringLiteral("untouched") << false;
+    QTest::newRow("string tag signed") << QStringLiteral(R"({"msgTag":"+3001"})") << 0 << 0
+                                       << QStringLiteral("untouched") << false;
+    QTest::newRow("string tag too large")
+        << QStringLiteral(R"({"msgTag":"99999999999"})") << 0 << 0 << QStringLiteral("untouched") << false;
 }
 
 void TestLuJsonCodec::classroomReturnCodes()

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QThread>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include "core/lupathmanager.h"
@@ -182,6 +183,8 @@ private slots:
 
     void sendsItsCall_data();
     void sendsItsCall();
+    void lessonIsTheOneCurrentWhenMade_data();
+    void lessonIsTheOneCurrentWhenMade();
     void signInStoresUser();
     void userInformationMergesIntoStoredRecord();
     void scheduleStoresListThenTotal();
@@ -196,8 +199,9 @@ private slots:
     void delegatesSeeServerCode();
 
 private:
-    std::shared_ptr<Answer> start(const QString& name);
-    std::shared_ptr<Answer> run(const QString& name);
+    // beforeStart runs between making the request and starting it.
+    std::shared_ptr<Answer> start(const QString& name, const std::function<void()>& beforeStart = {});
+    std::shared_ptr<Answer> run(const QString& name, const std::function<void()>& beforeStart = {});
     void setServerApi(const QString& api);
 
     LocalService m_service;
@@ -273,7 +277,7 @@ void TestStudentRequests::init()
 
 // Creates and configures the request called name, connects its answering signal and starts it
 // on the network thread.
-std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
+std::shared_ptr<Answer> TestStudentRequests::start(const QString& name, const std::function<void()>& beforeStart)
 {
     auto answer = std::make_shared<Answer>();
     const auto untyped = [answer](bool ok, int code, const QString& message) {
@@ -400,14 +404,16 @@ std::shared_ptr<Answer> TestStudentRequests::start(const QString& name)
     if (!typed)
         connect(request, &LuHttpRequest::requestFinishedSignal, this, untyped, Qt::QueuedConnection);
     answer->request = request;
+    if (beforeStart)
+        beforeStart();
     request->moveToThread(ThreadManager::httpThread());
     request->startRequest();
     return answer;
 }
 
-std::shared_ptr<Answer> TestStudentRequests::run(const QString& name)
+std::shared_ptr<Answer> TestStudentRequests::run(const QString& name, const std::function<void()>& beforeStart)
 {
-    std::shared_ptr<Answer> answer = start(name);
+    std::shared_ptr<Answer> answer = start(name, beforeStart);
     if (!QTest::qWaitFor([&] { return answer->done; }, 15000))
         qWarning("no answer from %s", qPrintable(name));
     return answer;
@@ -594,6 +600,35 @@ void TestStudentRequests::sendsItsCall()
 
     // One answer, then the request is gone.
     QTRY_VERIFY(answer->request.isNull());
+}
+
+void TestStudentRequests::lessonIsTheOneCurrentWhenMade_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("is paid") << "isPay";
+    QTest::newRow("preview start") << "startPrepare";
+    QTest::newRow("preview end") << "prepareEnd";
+    QTest::newRow("enter class") << "enterClass";
+    QTest::newRow("end class") << "endClass";
+}
+
+void TestStudentRequests::lessonIsTheOneCurrentWhenMade()
+{
+    // The request is sent later, on the request thread; by then the screens may have moved the
+    // store on to another lesson.
+    QFETCH(QString, name);
+    std::shared_ptr<Answer> answer = run(name, [] {
+        LuCourseBriefInfo next;
+        next.id = StudentRoutes::s_secondLessonId;
+        LuStudentDataManager::instance()->setCurrentCourseBriefInfo(next);
+    });
+    QVERIFY(answer->done);
+    const QList<RecordedRequest> sent = m_service.requests();
+    QCOMPARE(sent.size(), 1);
+    const int lesson = sent.first().body.isEmpty()
+        ? QUrlQuery(sent.first().query).queryItemValue(QStringLiteral("id")).toInt()
+        : QJsonDocument::fromJson(sent.first().body).object().value(QStringLiteral("classSchId")).toInt();
+    QCOMPARE(lesson, s_currentLessonId);
 }
 
 void TestStudentRequests::signInStoresUser()

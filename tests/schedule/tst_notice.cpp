@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest>
@@ -42,6 +43,20 @@ LuCoursePartDetailInfoList parts(const QList<bool>& unlocked)
     }
     return list;
 }
+
+// Counts the resizes of one widget.
+class ResizeCounter : public QObject {
+public:
+    explicit ResizeCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
 } // namespace
 
 class TestNotice : public QObject {
@@ -63,6 +78,8 @@ private slots:
     void pagerSearches();
     void shrinkingListResetsPager();
     void longSubtitleIsCut();
+    void listSettlesWhateverItHolds_data();
+    void listSettlesWhateverItHolds();
 
 private:
     QString number(const QString& name) const { return area->detailPage()->findChild<QLabel*>(name)->text(); }
@@ -306,6 +323,35 @@ void TestNotice::longSubtitleIsCut()
     row.setSubtitle(QStringLiteral("A Very Long and Happy Summer Holiday by the Sea with Friends and Family"));
     QVERIFY(row.drawnSubtitle().endsWith(QChar(0x2026)));
     QVERIFY(row.drawnSubtitle().size() < row.subtitle().size());
+}
+
+void TestNotice::listSettlesWhateverItHolds_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("barShown");
+    // As the list page stands while its course list is on the way.
+    QTest::newRow("no rows yet") << 0 << false;
+    QTest::newRow("rows that fit") << 3 << false;
+    QTest::newRow("rows that scroll") << 10 << true;
+}
+
+void TestNotice::listSettlesWhateverItHolds()
+{
+    // Showing or hiding the scroll bar resizes the list's viewport, and the list hears those resizes:
+    // they must not feed each other. Once shown, the list rests.
+    QFETCH(int, rows);
+    QFETCH(bool, barShown);
+    LuLessonInfoListWidget list;
+    for (const LuCoursePartDetailInfo& lesson : parts(QVector<bool>(rows, true).toList()))
+        list.addLesson(lesson);
+    list.resize(943, 627);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_COMPARE(list.verticalScrollBar()->isVisible(), barShown);
+    ResizeCounter viewport(list.viewport());
+    QTest::qWait(300);
+    QVERIFY2(viewport.count == 0, qPrintable(QStringLiteral("%1 viewport resizes at rest").arg(viewport.count)));
+    QCOMPARE(list.verticalScrollBar()->isVisible(), barShown);
 }
 
 QTEST_MAIN(TestNotice)

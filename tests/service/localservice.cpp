@@ -94,7 +94,7 @@ LocalService::LocalService()
     auto reader = [this](const httplib::Request& request, httplib::Response& response,
                       const httplib::ContentReader& content) {
         RecordedRequest record;
-        ReadPacer pacer(paceFor(qs(request.path)).readBytesPerSecond, [this](int ms) { return waitOrStop(ms); });
+        ReadPacer pacer(paceFor(qs(request.path)), [this](int ms) { return waitOrStop(ms); });
         qint64 received = 0;
         bool stopped = false;
         const auto take = [&](QByteArray& into, const char* data, size_t length) {

@@ -79,6 +79,8 @@ int main(int argc, char** argv)
             pace.stallAfterBytes = size(argv[++i]);
         } else if (std::strcmp(argv[i], "--upload-rate") == 0 && i + 1 < argc) {
             pace.readBytesPerSecond = size(argv[++i]);
+        } else if (std::strcmp(argv[i], "--upload-stall-after") == 0 && i + 1 < argc) {
+            pace.readStallAfterBytes = size(argv[++i]);
         } else if (std::strcmp(argv[i], "--delay") == 0 && i + 1 < argc) {
             const QString delay = QString::fromLocal8Bit(argv[++i]);
             const int equals = delay.lastIndexOf(QLatin1Char('='));
@@ -90,7 +92,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                 "usage: %s [--port N] [--media FOLDER] [--rtc-port N] [--peer CHANNEL:UID[:#RRGGBB[:HZ]]]... "
                 "[--teacher-pace SECONDS] [--rate BYTES] [--piece BYTES] [--first-byte-delay MS] "
-                "[--stall-after BYTES] [--upload-rate BYTES] [--delay PATH=MS]...\n"
+                "[--stall-after BYTES] [--upload-rate BYTES] [--upload-stall-after BYTES] [--delay PATH=MS]...\n"
                 "  BYTES: a number, with k (1000) or M (1000000): --rate 2M --piece 64k\n",
                 argv[0]);
             return 2;

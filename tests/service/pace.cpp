@@ -66,8 +66,9 @@ std::size_t Pacer::admit(qint64 sent, std::size_t wanted, const std::function<bo
     return admitted;
 }
 
-ReadPacer::ReadPacer(qint64 bytesPerSecond, StopAwareWait wait)
-    : m_rate(bytesPerSecond)
+ReadPacer::ReadPacer(const Pace& pace, StopAwareWait wait)
+    : m_rate(pace.readBytesPerSecond)
+    , m_stallAfter(pace.readStallAfterBytes)
     , m_wait(std::move(wait))
     , m_start(Clock::now())
 {
@@ -75,6 +76,11 @@ ReadPacer::ReadPacer(qint64 bytesPerSecond, StopAwareWait wait)
 
 bool ReadPacer::advance(qint64 received)
 {
+    if (m_stallAfter >= 0 && received >= m_stallAfter) {
+        // Nothing more is read; the wait ends only with the service.
+        while (m_wait(100)) { }
+        return false;
+    }
     if (m_rate <= 0)
         return true;
     return waitForTurn(m_start, received, m_rate, m_wait);

@@ -30,10 +30,16 @@ struct Pace {
     qint64 stallAfterBytes = -1;
     // Request bodies (uploads) are read at this rate; 0: as fast as they come.
     qint64 readBytesPerSecond = 0;
+    // After this many bytes of a request body nothing more is read (the sender's buffers fill and the
+    // upload stalls) until the service stops; the request is then answered 503. Negative: never.
+    qint64 readStallAfterBytes = -1;
 
     // Whether answer bodies are held back at all (rate or stall).
     bool pacesBodies() const { return bytesPerSecond > 0 || stallAfterBytes >= 0; }
-    bool isSet() const { return pacesBodies() || firstByteDelayMs > 0 || readBytesPerSecond > 0; }
+    bool isSet() const
+    {
+        return pacesBodies() || firstByteDelayMs > 0 || readBytesPerSecond > 0 || readStallAfterBytes >= 0;
+    }
 };
 
 // "2M", "64k", "500000": a number of bytes, with k = 1000 and M = 1000000 (as network rates are
@@ -61,15 +67,16 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_start;
 };
 
-// Keeps a reader of a request body at the pace's read rate: call it after each part read, with the
-// bytes read so far. False when the service stops meanwhile.
+// Keeps a reader of a request body at the pace's read rate, and holds it at the pace's read stall:
+// call it after each part read, with the bytes read so far. False when the service stops meanwhile.
 class ReadPacer {
 public:
-    ReadPacer(qint64 bytesPerSecond, StopAwareWait wait);
+    ReadPacer(const Pace& pace, StopAwareWait wait);
     bool advance(qint64 received);
 
 private:
     qint64 m_rate;
+    qint64 m_stallAfter;
     StopAwareWait m_wait;
     std::chrono::steady_clock::time_point m_start;
 };

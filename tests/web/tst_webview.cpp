@@ -123,19 +123,30 @@ void TestWebView::broadcastArrivesAsData()
 
 void TestWebView::foreignFrameGetsNothing()
 {
+    // Another site's frame inside the courseware, in class: it gets no token, no relay, no sign-out
+    // and no way to the bridge, while the courseware around it has its channel.
     LuStudentSettings::setAccessToken(QStringLiteral("tok-123"));
+    LuStudentDataManager::instance()->setInLiveRoom(true);
     LuAnimationWidget::instance()->stopAllAnimations();
     QVERIFY(m_fixture.loadPage(true));
     QCOMPARE(m_fixture.waitForReports(QStringLiteral("foreignToken")), QStringList { QStringLiteral("null") });
     QCOMPARE(m_fixture.waitForReports(QStringLiteral("foreignRelay")), QStringList { QStringLiteral("null") });
     QCOMPARE(m_fixture.waitForReports(QStringLiteral("foreignSignOut")).size(), 1);
-    const QStringList bridge = m_fixture.waitForReports(QStringLiteral("foreignBridge"));
-    QCOMPARE(bridge.size(), 1);
-    qInfo() << "bridge in a foreign frame:" << bridge.first();
-    // The sign-out of the foreign frame did nothing; the main page still gets its data.
+    QCOMPARE(m_fixture.waitForReports(QStringLiteral("foreignBridge")), QStringList { QStringLiteral("no transport") });
+    QVERIFY(!LuAnimationWidget::instance()->countDownAnimation()
+        || !LuAnimationWidget::instance()->countDownAnimation()->isRunning());
+    // The sign-out of the foreign frame did nothing; the main page still gets its data and its
+    // bridge still acts.
     QCOMPARE(LuStudentSettings::accessToken(), QStringLiteral("tok-123"));
     QVERIFY(!LuMessageBoxDriver::openBox());
     QCOMPARE(m_fixture.waitForReports(QStringLiteral("clientData")), QStringList { QStringLiteral("token") });
+    m_fixture.evaluate(
+        QStringLiteral("courseware.post({msgTag: 'countDown', start: 1, needCountOver: 0, prompt: ''}); 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(LuAnimationWidget::instance()->countDownAnimation()
+            && LuAnimationWidget::instance()->countDownAnimation()->isRunning(),
+        10000);
+    LuAnimationWidget::instance()->stopAllAnimations();
+    LuStudentDataManager::instance()->setInLiveRoom(false);
 }
 
 void TestWebView::foreignMainPageGetsNothing()

@@ -8,6 +8,8 @@
     "use strict";
     var received = [];
     var bridge = null;
+    // Messages of the page before its channel is ready go out once it is.
+    var unsent = [];
     var state = { position: 0, students: [], stageIndex: 0 };
     // Which load of the page this is, when the address says so: reports of an earlier page still on
     // their way can then be told from this page's own.
@@ -50,6 +52,8 @@
         report("posted", text);
         if (bridge)
             bridge.postMessage(text);
+        else
+            unsent.push(text);
     }
 
     function ownId() { return state.students[state.position] || 0; }
@@ -199,6 +203,8 @@
         if (typeof qt !== "undefined" && qt.webChannelTransport) {
             new QWebChannel(qt.webChannelTransport, function (channel) {
                 bridge = channel.objects.LuWebChannelBridge || null;
+                if (bridge)
+                    unsent.splice(0).forEach(function (text) { bridge.postMessage(text); });
                 report("channel", bridge ? "ready" : "no bridge");
             });
         } else {
