@@ -71,7 +71,10 @@ const QPoint s_previewBackward(307 + 24 + 27, 20 + 974 + 7 + 28);
 const QPoint s_previewPlay(307 + 97 + 27, 20 + 974 + 7 + 28);
 const QPoint s_previewForward(307 + 171 + 27, 20 + 974 + 7 + 28);
 const QRect s_previewSlider(307 + 368, 20 + 974 + 21, 797, 24);
-const QPoint s_previewBarWhite(1600, 20 + 974 + 10);
+// Just inside the top edge of the bar once in; the picture's last rows (it ends at y 1056 on the
+// screen, above the bar's lower edge), the last it uncovers on its way out.
+const QPoint s_previewBarTop(1600, 20 + 974 + 2);
+const QPoint s_previewBarGone(1600, 1054);
 // The slider's handle and played part, and the 24-pixel handle's width.
 const QColor s_sliderOrange(254, 182, 55);
 constexpr int s_sliderHandle = 24;
@@ -608,7 +611,9 @@ void TestEndToEnd::previewToEndThenEntry()
 }
 
 // The preview's controls lie above its video and take the pointer: the back button asks, the jump
-// buttons and the slider seek, and the bars slide out when the pointer rests and in when it moves.
+// buttons and the slider seek; the bars show at the open, slide out 5 s after it or after the last
+// move unless the pointer rests on them, and come in at a move. Every move and click is made once,
+// when the screen shows the bars where that move or click is valid.
 void TestEndToEnd::previewObeysThePointer()
 {
     // The long blue video: 40 seconds.
@@ -625,43 +630,48 @@ void TestEndToEnd::previewObeysThePointer()
         [] { return videoBlue(ProgramDriver::screenshot(QStringLiteral("preview-long")).pixelColor(s_videoCentre)); },
         15000));
 
+    // The bars fully in: the bar's white reaches its top edge. Fully out: the video shows at the
+    // bottom of the picture and behind the back button.
     const auto barsIn = [](const QImage& screen) {
-        return sameColour(screen.pixelColor(s_previewBarWhite), Qt::white)
+        return sameColour(screen.pixelColor(s_previewBarTop), Qt::white)
             && !videoBlue(screen.pixelColor(s_previewBack));
     };
     const auto barsOut = [](const QImage& screen) {
-        return videoBlue(screen.pixelColor(s_previewBarWhite)) && videoBlue(screen.pixelColor(s_previewBack));
+        return videoBlue(screen.pixelColor(s_previewBarGone)) && videoBlue(screen.pixelColor(s_previewBack));
     };
-    // Each move goes somewhere else over the video, so that X reports a motion; a control is clicked
-    // once a move has brought the bars in.
-    int moves = 0;
-    const auto moveOverVideo
-        = [&moves] { return ProgramDriver::pointAt(s_videoCentre + QPoint(0, (++moves % 2) * 40)); };
-    // The pointer keeps moving until the bars are seen, as a hand on a mouse does (a single motion
-    // right after the question closes was sometimes not taken on a loaded machine).
-    const auto showBars = [&](const QString& name) {
-        return m_driver->waitUntil([&] { return moveOverVideo() && barsIn(ProgramDriver::screenshot(name)); }, 10000);
+    const auto waitBars = [&](bool in, const QString& name) {
+        return m_driver->waitUntil(
+            [&] {
+                const QImage screen = ProgramDriver::screenshot(name);
+                return in ? barsIn(screen) : barsOut(screen);
+            },
+            15000);
     };
 
-    // Play/pause: paused, the position stays where the seeks below put it.
-    QVERIFY(showBars(QStringLiteral("preview-bars-in")));
+    // The bars show at the open and slide out by themselves 5 s later: no move is needed.
+    QVERIFY(waitBars(false, QStringLiteral("preview-bars-out-after-open")));
+
+    // One move onto a control brings the bars in under the pointer, where they stay: the click is
+    // then taken. Play/pause: paused, the position stays where the seeks below put it.
+    QVERIFY(ProgramDriver::pointAt(s_previewPlay));
+    QVERIFY(waitBars(true, QStringLiteral("preview-bars-in")));
     QVERIFY(ProgramDriver::click(s_previewPlay));
 
     // A jump button seeks 15 seconds from the time shown, and the bar then shows where the player is.
+    // The pointer stays on the bars from here on, so the bars stay in.
     const auto seekWith = [&](const QPoint& control, const QString& name) {
         const int before = previewSeeks().size();
-        if (!showBars(name) || !ProgramDriver::click(control))
+        if (!waitBars(true, name) || !ProgramDriver::click(control))
             return -1;
         if (!m_driver->waitUntil([&] { return previewSeeks().size() > before; }, 5000))
             return -1;
         return previewSeeks().at(before);
     };
-    // The pointer keeps moving meanwhile, so that the bars stay in.
     double lastShown = -1;
     const auto barShows = [&](int ms, const QString& name) {
         return m_driver->waitUntil(
             [&] {
-                lastShown = moveOverVideo() ? sliderSeconds(ProgramDriver::screenshot(name), totalSeconds) : -1;
+                lastShown = sliderSeconds(ProgramDriver::screenshot(name), totalSeconds);
                 return lastShown >= 0 && qAbs(lastShown - ms / 1000.0) <= 2;
             },
             10000);
@@ -681,14 +691,14 @@ void TestEndToEnd::previewObeysThePointer()
     QVERIFY2(qAbs(sliderSeek - totalSeconds * 750) <= 1000, qPrintable(QString::number(sliderSeek)));
     QVERIFY2(barShows(sliderSeek, QStringLiteral("preview-after-slider")), qPrintable(QString::number(lastShown)));
 
-    // Five seconds without a move take the bars out, and the next move brings them back.
-    QVERIFY(moveOverVideo());
+    // Off the bars, five seconds without a move take them out, and the next move brings them back.
+    QVERIFY(ProgramDriver::pointAt(s_videoCentre));
     QElapsedTimer sinceMove;
     sinceMove.start();
-    QVERIFY(m_driver->waitUntil(
-        [&] { return barsOut(ProgramDriver::screenshot(QStringLiteral("preview-bars-out"))); }, 15000));
+    QVERIFY(waitBars(false, QStringLiteral("preview-bars-out")));
     QVERIFY2(sinceMove.elapsed() >= 4500, qPrintable(QString::number(sinceMove.elapsed())));
-    QVERIFY(showBars(QStringLiteral("preview-bars-back")));
+    QVERIFY(ProgramDriver::pointAt(s_previewBack));
+    QVERIFY(waitBars(true, QStringLiteral("preview-bars-back")));
 
     // The back button asks first: "否" stays with the video, "是" leaves for the student frame.
     QVERIFY(ProgramDriver::click(s_previewBack));
@@ -698,7 +708,10 @@ void TestEndToEnd::previewObeysThePointer()
     QVERIFY(ProgramDriver::click(question->geometry.topLeft() + s_questionNo));
     QVERIFY(m_driver->waitForNoWindow(ProgramDriver::s_messageBoxSize));
     QVERIFY(videoBlue(ProgramDriver::screenshot(QStringLiteral("preview-stayed")).pixelColor(s_videoCentre)));
-    QVERIFY(showBars(QStringLiteral("preview-leaving")));
+    // Off the bars meanwhile, they slide out; one move onto the back button brings them in again.
+    QVERIFY(waitBars(false, QStringLiteral("preview-out-after-question")));
+    QVERIFY(ProgramDriver::pointAt(s_previewBack));
+    QVERIFY(waitBars(true, QStringLiteral("preview-leaving")));
     QVERIFY(ProgramDriver::click(s_previewBack));
     question = m_driver->waitForWindow(ProgramDriver::s_messageBoxSize, 10000);
     QVERIFY(question);

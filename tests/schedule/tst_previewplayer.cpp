@@ -151,6 +151,7 @@ private slots:
     void backButtonAsksBeforeLeaving();
     void barsHideAfterTheOpenWithoutAMove();
     void barsStayUnderThePointer();
+    void pressHoldsSlidingBars();
     void networkLossLeaves();
     void finishWithoutCallbackStays();
 
@@ -416,6 +417,10 @@ void TestPreviewPlayer::playsAtAPace_data()
     QTest::newRow("1.4 MB at 2 MB/s") << small << qint64(2000000) << true;
     QTest::newRow("1.4 MB at 1 MB/s") << small << qint64(1000000) << true;
     QTest::newRow("1.4 MB at 0.2 MB/s") << small << qint64(200000) << true;
+    // Clusters of 60 kB and more: the demuxer's reads are rarely at hand when asked for.
+    const QString large = QStringLiteral("snow-large.webm");
+    QTest::newRow("8.7 MB at memory speed") << large << qint64(0) << false;
+    QTest::newRow("8.7 MB at 2 MB/s") << large << qint64(2000000) << true;
 }
 
 // A WebM with its index at the end, delivered in 64 kB pieces at a home network's rates: it opens,
@@ -722,6 +727,55 @@ void TestPreviewPlayer::barsStayUnderThePointer()
     QVERIFY(hideTimeouts.wait(8000));
     QCOMPARE(bar->geometry(), shown);
     QVERIFY(page->findChild<QPushButton*>(QStringLiteral("backButton"))->geometry().top() > 0);
+    QVERIFY(moveTo(fixture.window()->mapToGlobal(QPoint(2, 2))));
+    fixture.window()->setCurrentPage(1);
+}
+
+// A press on the back button as the bars slide out holds them where they stand, and the click is
+// taken at the release: the question whether to leave. The X pointer moves and presses while the
+// event loop runs, so that the press reaches the button as it slides.
+void TestPreviewPlayer::pressHoldsSlidingBars()
+{
+    // The player tests' own window stands at the screen's top left, over the back button.
+    window->hide();
+    const auto shown = qScopeGuard([this] { window->show(); });
+    LuPreparePlayerWidget* page = fixture.playerPage();
+    QVERIFY(startPreview(QStringLiteral("long-blue.webm")));
+    auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
+    QPropertyAnimation* slide = nullptr;
+    for (QPropertyAnimation* animation : page->findChildren<QPropertyAnimation*>())
+        slide = animation->targetObject() == back ? animation : slide;
+    QVERIFY(slide);
+    // Off the bars, so that they slide out; the button's lower part is under it for a while then.
+    QVERIFY(moveTo(fixture.window()->mapToGlobal(QPoint(2, 2))));
+    const QPoint target = back->mapToGlobal(QPoint(back->width() / 2, back->height() - 6));
+    QSignalSpy hideTimeouts(LuPreparePlayerWidget::hideTimer(), &QTimer::timeout);
+    QVERIFY(hideTimeouts.wait(8000));
+    QCOMPARE(slide->state(), QAbstractAnimation::Running);
+    QSignalSpy pressed(back, &QPushButton::pressed);
+    QProcess press;
+    press.start(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()),
+            QStringLiteral("mousedown"), QStringLiteral("1") });
+    const auto released = qScopeGuard([] { pointer({ QStringLiteral("mouseup"), QStringLiteral("1") }); });
+    QVERIFY(pressed.wait(3000));
+    QVERIFY(back->isDown());
+    QCOMPARE(slide->state(), QAbstractAnimation::Paused);
+    const QRect held = back->geometry();
+    QTest::qWait(600);
+    QCOMPARE(back->geometry(), held);
+    QVERIFY(press.state() == QProcess::NotRunning || press.waitForFinished(3000));
+    QCOMPARE(press.exitCode(), 0);
+    LuMessageBoxView question;
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("cancelButton"), [&question](LuMessageBox* box) { question = LuMessageBoxDriver::read(box); });
+    QSignalSpy clicked(back, &QPushButton::clicked);
+    QProcess release;
+    release.start(QStringLiteral("xdotool"), { QStringLiteral("mouseup"), QStringLiteral("1") });
+    QVERIFY(clicked.wait(3000));
+    QTRY_COMPARE_WITH_TIMEOUT(question.text, QStringLiteral("是否离开预习页面？"), 5000);
+    QVERIFY(release.state() == QProcess::NotRunning || release.waitForFinished(3000));
+    QCOMPARE(fixture.currentPage(), 3);
     QVERIFY(moveTo(fixture.window()->mapToGlobal(QPoint(2, 2))));
     fixture.window()->setCurrentPage(1);
 }

@@ -12,6 +12,9 @@ namespace {
 constexpr qint64 MaxFileBytes = 512 * 1024 * 1024;
 // A missing byte this far ahead of the reply's next byte is waited for rather than asked for anew.
 constexpr qint64 WaitAheadBytes = 512 * 1024;
+// The longest a seek of the player may take to reach this device; a seek that lands where the
+// player's source already stands never does.
+constexpr int SeekExpectedMs = 1000;
 } // namespace
 
 LuPlayerHttpStream::LuPlayerHttpStream(const QUrl& url, int stallTimeoutMs, QObject* parent)
@@ -22,6 +25,11 @@ LuPlayerHttpStream::LuPlayerHttpStream(const QUrl& url, int stallTimeoutMs, QObj
 {
     m_stallTimer.setSingleShot(true);
     connect(&m_stallTimer, &QTimer::timeout, this, [this]() { fail("the transfer stalled"); });
+    m_seekExpectedTimer.setSingleShot(true);
+    connect(&m_seekExpectedTimer, &QTimer::timeout, this, [this]() {
+        m_seekExpected = false;
+        announceWanted();
+    });
 }
 
 LuPlayerHttpStream::~LuPlayerHttpStream()
@@ -131,10 +139,23 @@ void LuPlayerHttpStream::onReadyRead()
     }
     // Only a reader that found too little hears of new bytes: the player pushes whatever it is offered
     // on readyRead, so an offer while it seeks elsewhere would hand it bytes of the wrong place.
-    if (m_readerWaiting && (bytesAtHand() >= m_wantedBytes || firstMissing(pos()) >= m_size)) {
-        m_readerWaiting = false;
-        emit readyRead();
-    }
+    announceWanted();
+}
+
+void LuPlayerHttpStream::expectSeek()
+{
+    m_seekExpected = true;
+    m_seekExpectedTimer.start(SeekExpectedMs);
+}
+
+void LuPlayerHttpStream::announceWanted()
+{
+    if (!m_readerWaiting || m_seekExpected || m_broken)
+        return;
+    if (bytesAtHand() < m_wantedBytes && firstMissing(pos()) < m_size)
+        return;
+    m_readerWaiting = false;
+    emit readyRead();
 }
 
 void LuPlayerHttpStream::onFinished()
@@ -226,6 +247,8 @@ bool LuPlayerHttpStream::seek(qint64 target)
         return false;
     QIODevice::seek(target);
     m_readerWaiting = false;
+    m_seekExpected = false;
+    m_seekExpectedTimer.stop();
     fetchWanted();
     return true;
 }

@@ -41,6 +41,13 @@ public:
     // nothing, and readyRead follows once it has.
     qint64 bytesAvailable() const override;
 
+    // The player is about to seek. Its source reads this device wherever it stands, on every
+    // readyRead, but its seeks reach the device later, as queued calls: bytes announced in between
+    // would go to the demuxer as those of the place it has just sought to. Until the seek arrives
+    // (or SeekExpectedMs has passed, for a seek that lands where the source stands), arriving bytes
+    // are kept but not announced.
+    void expectSeek();
+
     // The bytes at hand from the reading position on.
     qint64 bytesAtHand() const;
     // Whether the transfer failed; nothing more comes then.
@@ -68,6 +75,8 @@ private:
     void onMetaData();
     void onReadyRead();
     void onFinished();
+    // readyRead for a reader that found too little, once its bytes are at hand and no seek is due.
+    void announceWanted();
     void fail(const char* why);
     void dropReply();
     // The first byte at or after pos that has not arrived; m_size when all have.
@@ -91,6 +100,9 @@ private:
     // The last read found less than it asked for: readyRead follows once that much is at hand.
     bool m_readerWaiting = false;
     qint64 m_wantedBytes = 0;
+    // A seek of the player is on its way: readyRead waits for it.
+    bool m_seekExpected = false;
+    QTimer m_seekExpectedTimer;
     // Restarted on every byte received while a reply runs.
     QTimer m_stallTimer;
 };

@@ -49,6 +49,9 @@ LuPlayerSession::~LuPlayerSession()
 
 void LuPlayerSession::play()
 {
+    // Played again after its end, the pipeline goes back to the start.
+    if (m_ended)
+        m_stream->expectSeek();
     m_ended = false;
     m_player.play();
 }
@@ -61,6 +64,7 @@ void LuPlayerSession::pause()
 void LuPlayerSession::seek(qint64 ms)
 {
     m_ended = false;
+    m_stream->expectSeek();
     m_player.setPosition(ms);
 }
 
