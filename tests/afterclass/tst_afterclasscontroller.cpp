@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "afterclassfixture.h"
 #include "app/lumainwindow.h"
@@ -41,20 +42,47 @@ const QString s_workDetailPath = QStringLiteral("/qm-client/stu-work-detail/getB
 const QString s_submitPath = QStringLiteral("/qm-client/stu-work-detail/do");
 const QString s_uploadPath = QStringLiteral("/file/upload");
 
-// Answers the next message box with its wide button and keeps what it showed.
+// Answers the next message box with its wide button and keeps what it showed; a box that comes later
+// than timeoutMs is left open.
 struct BoxAnswer {
     LuMessageBoxView view;
     bool seen = false;
 };
 
-std::shared_ptr<BoxAnswer> answerNextBox()
+std::shared_ptr<BoxAnswer> answerNextBox(int timeoutMs = 15000)
 {
     auto answer = std::make_shared<BoxAnswer>();
-    LuMessageBoxDriver::pressWhenShown(QStringLiteral("wideButton"), [answer](LuMessageBox* box) {
-        answer->view = LuMessageBoxDriver::read(box);
-        answer->seen = true;
-    });
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("wideButton"),
+        [answer](LuMessageBox* box) {
+            answer->view = LuMessageBoxDriver::read(box);
+            answer->seen = true;
+        },
+        timeoutMs);
     return answer;
+}
+
+// Answers the next two boxes in turn. The second is looked for from the moment the first is seen:
+// it can follow the first at once, inside the wait for the first.
+std::pair<std::shared_ptr<BoxAnswer>, std::shared_ptr<BoxAnswer>> answerNextTwoBoxes(int timeoutMs = 15000)
+{
+    auto first = std::make_shared<BoxAnswer>();
+    auto second = std::make_shared<BoxAnswer>();
+    LuMessageBoxDriver::pressWhenShown(
+        QStringLiteral("wideButton"),
+        [first, second, timeoutMs](LuMessageBox* box) {
+            first->view = LuMessageBoxDriver::read(box);
+            first->seen = true;
+            LuMessageBoxDriver::pressWhenShown(
+                QStringLiteral("wideButton"),
+                [second](LuMessageBox* next) {
+                    second->view = LuMessageBoxDriver::read(next);
+                    second->seen = true;
+                },
+                timeoutMs, box);
+        },
+        timeoutMs);
+    return { first, second };
 }
 
 QStringList privateWorkLists()
@@ -571,7 +599,9 @@ void TestAfterClassController::handInOnASlowLine()
     store->setHomeworkRunning(true);
     const QString stalledLine = QStringLiteral("http transfer stalled: nothing moved for %1 ms").arg(timeoutMs);
     const int stallsBefore = readLogFiles(QStringLiteral("_error.txt")).count(stalledLine);
-    const auto box = answerNextBox();
+    // The box comes after the upload and its stall, seconds from now: it is answered for as long as
+    // it is waited for.
+    const auto box = answerNextBox(30000);
     QElapsedTimer clock;
     clock.start();
     controller->uploadHomeworkAudio();
@@ -621,10 +651,9 @@ void TestAfterClassController::failedRefreshIsRetriedAlone()
     service.script(s_workDetailPath, unreachable);
 
     QSignalSpy done(controller, &LuStudentAfterClassController::uploadHomeworkDetailFinished);
-    auto notice = answerNextBox();
+    const auto [notice, failure] = answerNextTwoBoxes();
     controller->uploadHomeworkAudio();
     QTRY_VERIFY_WITH_TIMEOUT(notice->seen, 15000);
-    const auto failure = answerNextBox();
     QTRY_VERIFY_WITH_TIMEOUT(failure->seen, 15000);
     QCOMPARE(failure->view.text, QStringLiteral("作业信息获取失败,请检查网络设置!"));
     QCOMPARE(done.size(), 0);
